@@ -1,0 +1,247 @@
+// Node: the scene graph's element. Keeps children in insertion order (the
+// order logic walks and look-ups search); depth only decides drawing and touch
+// priority. Owns its place in the frame loop: actions, per-frame step, timers
+// and pause all live here and are forwarded to the scene manager's parts.
+// Drawing is done by content-node subclasses through draw().
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "kite/Geometry.h"
+#include "kite/Object.h"
+
+namespace kite {
+
+class Action;
+class Scene;
+class DrawContext;
+
+class Node : public Object {
+ public:
+  static constexpr int kInvalidTag = -1;
+
+  Node();
+  ~Node() override;
+  static Node* create();
+  virtual bool init();
+
+  // --- tree ---
+  virtual void addChild(Node* child);
+  virtual void addChild(Node* child, int localZOrder);
+  virtual void addChild(Node* child, int localZOrder, int tag);
+  virtual void addChild(Node* child, int localZOrder, const std::string& name);
+  // First match in child order.
+  Node* getChildByTag(int tag) const;
+  Node* getChildByName(const std::string& name) const;
+  template <class T>
+  T* getChildByTag(int tag) const {
+    return dynamic_cast<T*>(getChildByTag(tag));
+  }
+  const RefVector<Node>& getChildren() const { return children_; }
+  size_t getChildrenCount() const { return children_.size(); }
+  Node* getParent() const { return parent_; }
+  // The scene at the root of this node's tree, or null.
+  Scene* getScene() const;
+
+  void removeFromParent() { removeFromParentAndCleanup(true); }
+  void removeFromParentAndCleanup(bool cleanup);
+  virtual void removeChild(Node* child, bool cleanup = true);
+  void removeChildByTag(int tag, bool cleanup = true);
+  void removeChildByName(const std::string& name, bool cleanup = true);
+  virtual void removeAllChildren() { removeAllChildrenWithCleanup(true); }
+  virtual void removeAllChildrenWithCleanup(bool cleanup);
+  // Depth changes drawing and touch order only, never the child list.
+  virtual void reorderChild(Node* child, int localZOrder);
+  void setLocalZOrder(int z);
+  int getLocalZOrder() const { return localZ_; }
+  // Children sorted for drawing: by depth, then insertion (stable).
+  std::vector<Node*> childrenInDrawOrder() const;
+
+  int getTag() const { return tag_; }
+  void setTag(int tag) { tag_ = tag; }
+  const std::string& getName() const { return name_; }
+  void setName(const std::string& name) { name_ = name; }
+
+  // --- life cycle ---
+  // Enters children in child order, then resumes this node. Subclasses call
+  // the base first.
+  virtual void onEnter();
+  virtual void onExit();
+  // Stops actions, timers and listeners of the whole subtree.
+  virtual void cleanup();
+  bool isRunning() const { return running_; }
+
+  // --- geometry ---
+  virtual void setPosition(const Vec2& p) { position_ = p; onTransformChanged(); }
+  void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+  const Vec2& getPosition() const { return position_; }
+  void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
+  void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
+  float getPositionX() const { return position_.x; }
+  float getPositionY() const { return position_.y; }
+  virtual void setAnchorPoint(const Vec2& a) { anchor_ = a; }
+  const Vec2& getAnchorPoint() const { return anchor_; }
+  Vec2 getAnchorPointInPoints() const {
+    return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+  }
+  virtual void setContentSize(const Size& s) { contentSize_ = s; }
+  const Size& getContentSize() const { return contentSize_; }
+  virtual void setScale(float s) { scaleX_ = scaleY_ = s; }
+  void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+  virtual void setScaleX(float s) { scaleX_ = s; }
+  virtual void setScaleY(float s) { scaleY_ = s; }
+  // The x scale; the two are assumed equal.
+  float getScale() const { return scaleX_; }
+  float getScaleX() const { return scaleX_; }
+  float getScaleY() const { return scaleY_; }
+  // Clockwise degrees.
+  virtual void setRotation(float degrees) { rotation_ = degrees; onTransformChanged(); }
+  float getRotation() const { return rotation_; }
+  void setSkewX(float degrees) { skewX_ = degrees; }
+  void setSkewY(float degrees) { skewY_ = degrees; }
+  float getSkewX() const { return skewX_; }
+  float getSkewY() const { return skewY_; }
+  // When on, the position places the node's bottom-left corner.
+  void setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
+  bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
+
+  AffineTransform getNodeToParentTransform() const;
+  AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
+  AffineTransform getNodeToWorldTransform() const;
+  AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+  Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
+  Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+  // The same, relative to the anchor point.
+  Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
+  Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
+  // Axis-aligned box of the transformed content rectangle, in parent space.
+  Rect getBoundingBox() const;
+
+  // --- appearance ---
+  virtual void setVisible(bool v) { visible_ = v; }
+  bool isVisible() const { return visible_; }
+  virtual void setOpacity(uint8_t o) { opacity_ = o; }
+  uint8_t getOpacity() const { return opacity_; }
+  virtual void setColor(const Color3B& c) { color_ = c; }
+  const Color3B& getColor() const { return color_; }
+  // A cascading node passes its displayed opacity or colour to its children.
+  void setCascadeOpacityEnabled(bool on) { cascadeOpacity_ = on; }
+  bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
+  void setCascadeColorEnabled(bool on) { cascadeColor_ = on; }
+  bool isCascadeColorEnabled() const { return cascadeColor_; }
+  uint8_t getDisplayedOpacity() const;
+  Color3B getDisplayedColor() const;
+
+  // --- user slots ---
+  void setUserObject(Object* o);
+  Object* getUserObject() const { return userObject_.get(); }
+  void setUserData(void* d) { userData_ = d; }
+  void* getUserData() const { return userData_; }
+
+  // --- actions ---
+  Action* runAction(Action* action);
+  void stopAllActions();
+  void stopAction(Action* action);
+  void stopActionByTag(int tag);
+  void stopAllActionsByTag(int tag);
+  Action* getActionByTag(int tag) const;
+  size_t getNumberOfRunningActions() const;
+
+  // --- per-frame step and timers ---
+  void scheduleUpdate();
+  void unscheduleUpdate();
+  bool isUpdateScheduled() const { return updateScheduled_; }
+  virtual void update(float dt);
+
+  using TimerCallback = std::function<void(float)>;
+  // Fires every `interval` seconds (first one interval from now), forever.
+  void schedule(TimerCallback callback, float interval, const std::string& key);
+  // Fires `repeat` + 1 times, the first after `delay` seconds.
+  void schedule(TimerCallback callback, float interval, unsigned repeat, float delay,
+                const std::string& key);
+  void scheduleOnce(TimerCallback callback, float delay, const std::string& key);
+  template <class T>
+  void schedule(void (T::*method)(float), float interval) {
+    schedule([this, method](float dt) { (static_cast<T*>(this)->*method)(dt); }, interval,
+             keyOf(method));
+  }
+  template <class T>
+  void scheduleOnce(void (T::*method)(float), float delay) {
+    scheduleOnce([this, method](float dt) { (static_cast<T*>(this)->*method)(dt); }, delay,
+                 keyOf(method));
+  }
+  template <class T>
+  void unschedule(void (T::*method)(float)) {
+    unschedule(keyOf(method));
+  }
+  template <class T>
+  bool isScheduled(void (T::*method)(float)) const {
+    return isScheduled(keyOf(method));
+  }
+  void unschedule(const std::string& key);
+  bool isScheduled(const std::string& key) const;
+  void unscheduleAllCallbacks();
+
+  // --- pause: halts actions, timers, step and listeners of this node only ---
+  virtual void pause();
+  virtual void resume();
+  bool isPaused() const { return paused_; }
+  // Running, not paused: what every dispatch checks.
+  bool isActive() const { return running_ && !paused_; }
+
+  // --- drawing ---
+  // Draws this node's own content; children are drawn by the renderer.
+  virtual void draw(DrawContext& context);
+
+  // Frame in which the node last entered: it first runs in the frame after.
+  uint64_t enteredFrame() const { return enteredFrame_; }
+
+ protected:
+  // Hook for nodes whose position or rotation feeds another system (physics).
+  virtual void onTransformChanged() {}
+
+  template <class M>
+  static std::string keyOf(M method) {
+    std::string key(sizeof method, '\0');
+    std::memcpy(&key[0], &method, sizeof method);
+    return "m:" + key;
+  }
+
+ private:
+  void insertChild(Node* child, int localZOrder);
+  void detachChild(size_t index, bool cleanup);
+
+  Node* parent_ = nullptr;
+  RefVector<Node> children_;
+  int tag_ = kInvalidTag;
+  int localZ_ = 0;
+  std::string name_;
+
+  Vec2 position_;
+  Vec2 anchor_;
+  Size contentSize_;
+  float scaleX_ = 1, scaleY_ = 1;
+  float rotation_ = 0;
+  float skewX_ = 0, skewY_ = 0;
+  bool ignoreAnchor_ = false;
+
+  bool visible_ = true;
+  uint8_t opacity_ = 255;
+  Color3B color_;
+  bool cascadeOpacity_ = false;
+  bool cascadeColor_ = false;
+
+  RefPtr<Object> userObject_;
+  void* userData_ = nullptr;
+
+  bool running_ = false;
+  bool paused_ = false;
+  bool updateScheduled_ = false;
+  uint64_t enteredFrame_ = 0;
+};
+
+}  // namespace kite

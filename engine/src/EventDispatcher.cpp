@@ -1,0 +1,356 @@
+#include "kite/EventDispatcher.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "kite/Log.h"
+#include "kite/Node.h"
+#include "kite/Scene.h"
+#include "kite/SceneManager.h"
+
+namespace kite {
+
+const char* const kEventComeToForeground = "kite_come_to_foreground";
+
+// --- touch and listeners ---
+
+void Touch::setTouchInfo(int id, const Vec2& location, bool isStart) {
+  id_ = id;
+  if (isStart) {
+    start_ = previous_ = location;
+  } else {
+    previous_ = location_;
+  }
+  location_ = location;
+}
+
+TouchListener* TouchListener::create() { return kite::create<TouchListener>(); }
+
+CustomListener* CustomListener::create(const std::string& name,
+                                       std::function<void(EventCustom*)> cb) {
+  return kite::create<CustomListener>(name, std::move(cb));
+}
+
+bool CustomListener::init(const std::string& name, std::function<void(EventCustom*)> cb) {
+  if (!cb) {
+    log("kite: custom listener for '%s' got no callback", name.c_str());
+    return false;
+  }
+  name_ = name;
+  callback_ = std::move(cb);
+  return true;
+}
+
+// --- dispatcher ---
+
+struct EventDispatcher::ActiveTouch {
+  Touch touch;
+  std::vector<Entry<TouchListener>> claimants;
+  bool finished = false;  // ended, cancelled or forgotten
+};
+
+namespace {
+
+// Asked only while registered, enabled and on a node that is running and not
+// paused; visibility is the listener's own business.
+bool callable(const EventListener* listener) {
+  const Node* node = listener->getNode();
+  return listener->isEnabled() && node && node->isActive();
+}
+
+template <class L>
+bool callableEntry(const L& entry) {
+  return entry.live() && callable(entry.listener.get());
+}
+
+// Appends `node`'s subtree in draw order: children of negative depth, the
+// node, then the other children. Stops early once `remaining` reaches zero.
+template <class Visit>
+void walkInDrawOrder(Node* node, size_t& remaining, const Visit& visit) {
+  if (remaining == 0) return;
+  if (node->getChildrenCount() == 0) {
+    visit(node);
+    return;
+  }
+  const std::vector<Node*> children = node->childrenInDrawOrder();
+  size_t i = 0;
+  for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+    walkInDrawOrder(children[i], remaining, visit);
+  if (remaining == 0) return;
+  visit(node);
+  for (; i < children.size(); ++i) walkInDrawOrder(children[i], remaining, visit);
+}
+
+}  // namespace
+
+EventDispatcher::~EventDispatcher() { removeAll(); }
+
+template <class L>
+std::vector<EventDispatcher::Entry<L>> EventDispatcher::inScenePriority(
+    std::vector<Entry<L>> bound) {
+  std::vector<Entry<L>> ordered;
+  Scene* scene = SceneManager::shared().getRunningScene();
+  if (!scene || bound.empty()) return ordered;
+  // Grouped by node, registration order within a node, so the walk finds a
+  // node's listeners as one run by binary search.
+  const auto nodeOf = [](const Entry<L>& e) -> const Node* { return e.listener->node_; };
+  std::stable_sort(bound.begin(), bound.end(), [&](const Entry<L>& a, const Entry<L>& b) {
+    return std::less<const Node*>()(nodeOf(a), nodeOf(b));
+  });
+  ordered.reserve(bound.size());
+  size_t remaining = bound.size();
+  walkInDrawOrder(scene, remaining, [&](const Node* node) {
+    auto it = std::lower_bound(bound.begin(), bound.end(), node,
+                               [&](const Entry<L>& e, const Node* n) {
+                                 return std::less<const Node*>()(nodeOf(e), n);
+                               });
+    for (; it != bound.end() && nodeOf(*it) == node; ++it) {
+      ordered.push_back(*it);
+      --remaining;
+    }
+  });
+  // Drawn last, asked first; on one node the later registration first.
+  std::reverse(ordered.begin(), ordered.end());
+  return ordered;
+}
+
+std::vector<EventDispatcher::Entry<TouchListener>> EventDispatcher::touchListenersInPriority()
+    const {
+  std::vector<Entry<TouchListener>> bound;
+  bound.reserve(touchListeners_.size());
+  for (TouchListener* l : touchListeners_) bound.push_back({l, l->order_});
+  return inScenePriority(std::move(bound));
+}
+
+void EventDispatcher::addListener(EventListener* listener, Node* node) {
+  listener->node_ = node;
+  listener->registered_ = true;
+  listener->order_ = nextOrder_++;
+}
+
+void EventDispatcher::unregister(EventListener* listener) {
+  listener->registered_ = false;
+  listener->node_ = nullptr;
+}
+
+void EventDispatcher::addTouchListener(TouchListener* listener, Node* node) {
+  if (!listener || !node) {
+    log("kite: addTouchListener needs a listener and a node (got %p, %p)",
+        static_cast<void*>(listener), static_cast<void*>(node));
+    return;
+  }
+  if (listener->registered_) {
+    log("kite: addTouchListener: listener %p is already added", static_cast<void*>(listener));
+    return;
+  }
+  addListener(listener, node);
+  touchListeners_.pushBack(listener);
+}
+
+CustomListener* EventDispatcher::addCustomListener(const std::string& name,
+                                                   std::function<void(EventCustom*)> callback,
+                                                   Node* node) {
+  CustomListener* listener = CustomListener::create(name, std::move(callback));
+  if (!listener) return nullptr;
+  addCustomListener(listener, node);
+  return listener;
+}
+
+void EventDispatcher::addCustomListener(CustomListener* listener, Node* node) {
+  if (!listener) {
+    log("kite: addCustomListener got a null listener");
+    return;
+  }
+  if (listener->registered_) {
+    log("kite: addCustomListener: listener for '%s' is already added",
+        listener->name_.c_str());
+    return;
+  }
+  addListener(listener, node);
+  customListeners_.pushBack(listener);
+}
+
+// Removal takes the listener out of the lists at once; a dispatch in flight
+// holds its own retained snapshot and skips what is no longer registered.
+void EventDispatcher::removeListener(EventListener* listener) {
+  if (!listener || !listener->registered_) return;
+  RefPtr<EventListener> keep(listener);
+  unregister(listener);
+  if (auto* touch = dynamic_cast<TouchListener*>(listener))
+    touchListeners_.eraseObject(touch);
+  else if (auto* custom = dynamic_cast<CustomListener*>(listener))
+    customListeners_.eraseObject(custom);
+}
+
+void EventDispatcher::removeListenersForNode(Node* node, bool recursive) {
+  if (!node) return;
+  const auto onNode = [node](EventListener* l) { return l->node_ == node; };
+  // Retained: releasing one listener may destroy what another captured.
+  std::vector<RefPtr<EventListener>> doomed;
+  for (TouchListener* l : touchListeners_)
+    if (onNode(l)) doomed.emplace_back(l);
+  for (CustomListener* l : customListeners_)
+    if (onNode(l)) doomed.emplace_back(l);
+  for (auto& l : doomed) removeListener(l.get());
+  if (!recursive) return;
+  // The children may go away while their listeners are removed: walk a copy.
+  const RefVector<Node> children = node->getChildren();
+  for (Node* child : children) removeListenersForNode(child, true);
+}
+
+void EventDispatcher::removeCustomListeners(const std::string& name) {
+  std::vector<RefPtr<CustomListener>> doomed;
+  for (CustomListener* l : customListeners_)
+    if (l->name_ == name) doomed.emplace_back(l);
+  for (auto& l : doomed) removeListener(l.get());
+}
+
+void EventDispatcher::removeAll() {
+  for (TouchListener* l : touchListeners_) unregister(l);
+  for (CustomListener* l : customListeners_) unregister(l);
+  for (auto& t : active_) t->finished = true;
+  active_.clear();
+  RefVector<TouchListener> touches;
+  RefVector<CustomListener> customs;
+  std::swap(touches, touchListeners_);
+  std::swap(customs, customListeners_);
+}
+
+size_t EventDispatcher::touchListenerCount() const { return touchListeners_.size(); }
+
+size_t EventDispatcher::customListenerCount() const { return customListeners_.size(); }
+
+// --- custom events ---
+
+void EventDispatcher::dispatchCustomEvent(const std::string& name, void* data) {
+  std::vector<Entry<CustomListener>> bound, fixed;
+  for (CustomListener* l : customListeners_) {
+    if (l->name_ != name) continue;
+    (l->node_ ? bound : fixed).push_back({l, l->order_});
+  }
+  if (bound.empty() && fixed.empty()) return;
+  std::vector<Entry<CustomListener>> order = inScenePriority(std::move(bound));
+  order.insert(order.end(), std::make_move_iterator(fixed.begin()),
+               std::make_move_iterator(fixed.end()));
+  EventCustom event(name, data);
+  for (const Entry<CustomListener>& e : order) {
+    CustomListener* l = e.listener.get();
+    if (!e.live() || !l->isEnabled()) continue;
+    RefPtr<Node> node(l->node_);
+    if (node && !node->isActive()) continue;
+    event.setCurrentTarget(node.get());
+    // A copy: the callback may replace itself.
+    const std::function<void(EventCustom*)> callback = l->callback_;
+    callback(&event);
+    if (event.isStopped()) break;
+  }
+}
+
+// --- touches ---
+
+std::shared_ptr<EventDispatcher::ActiveTouch> EventDispatcher::findActive(int id) const {
+  for (const auto& t : active_)
+    if (t->touch.getId() == id) return t;
+  return nullptr;
+}
+
+void EventDispatcher::forgetActive(const ActiveTouch* touch) {
+  active_.erase(std::remove_if(active_.begin(), active_.end(),
+                               [touch](const auto& t) { return t.get() == touch; }),
+                active_.end());
+}
+
+void EventDispatcher::touchBegan(int id, const Vec2& location) {
+  if (!touchInput_) return;
+  if (auto stale = findActive(id)) {
+    // The platform lost this touch's end: close it before starting again.
+    log("kite: touch %d began again before it ended; cancelling the old one", id);
+    finishTouch(id, stale->touch.getLocation(), true);
+  }
+  auto active = std::make_shared<ActiveTouch>();
+  active->touch.setTouchInfo(id, location, true);
+  // Listed at once so that a handler cancelling all touches reaches it too.
+  active_.push_back(active);
+  Event event(Event::Type::Touch);
+  for (const Entry<TouchListener>& e : touchListenersInPriority()) {
+    if (active->finished) break;
+    TouchListener* l = e.listener.get();
+    if (!callableEntry(e) || !l->onTouchBegan) continue;
+    RefPtr<Node> node(l->node_);
+    event.setCurrentTarget(node.get());
+    const std::function<bool(Touch*, Event*)> began = l->onTouchBegan;
+    if (began(&active->touch, &event)) {
+      // A listener removed inside its own began still swallows what it took,
+      // but gets nothing more of the touch.
+      if (e.live() && !active->finished) active->claimants.push_back(e);
+      if (l->swallow_) break;
+    }
+    if (event.isStopped()) break;
+  }
+  if (active->claimants.empty() && !active->finished) forgetActive(active.get());
+}
+
+void EventDispatcher::touchMoved(int id, const Vec2& location) {
+  std::shared_ptr<ActiveTouch> active = findActive(id);
+  if (!active) return;
+  active->touch.setTouchInfo(id, location, false);
+  Event event(Event::Type::Touch);
+  // Claimants are only ever appended while the touch begins: a copy is safe.
+  const std::vector<Entry<TouchListener>> claimants = active->claimants;
+  for (const Entry<TouchListener>& e : claimants) {
+    if (active->finished) break;
+    TouchListener* l = e.listener.get();
+    if (!callableEntry(e) || !l->onTouchMoved) continue;
+    RefPtr<Node> node(l->node_);
+    event.setCurrentTarget(node.get());
+    const std::function<void(Touch*, Event*)> moved = l->onTouchMoved;
+    moved(&active->touch, &event);
+  }
+}
+
+void EventDispatcher::touchEnded(int id, const Vec2& location) { finishTouch(id, location, false); }
+
+void EventDispatcher::touchCancelled(int id, const Vec2& location) {
+  finishTouch(id, location, true);
+}
+
+void EventDispatcher::finishTouch(int id, const Vec2& location, bool cancelled) {
+  std::shared_ptr<ActiveTouch> active = findActive(id);
+  if (!active) return;
+  // Forgotten first: a handler ending or cancelling it again finds nothing.
+  active->finished = true;
+  forgetActive(active.get());
+  active->touch.setTouchInfo(id, location, false);
+  Event event(Event::Type::Touch);
+  for (const Entry<TouchListener>& e : active->claimants) {
+    TouchListener* l = e.listener.get();
+    const auto& handler = cancelled ? l->onTouchCancelled : l->onTouchEnded;
+    if (!callableEntry(e) || !handler) continue;
+    RefPtr<Node> node(l->node_);
+    event.setCurrentTarget(node.get());
+    const std::function<void(Touch*, Event*)> call = handler;
+    call(&active->touch, &event);
+  }
+}
+
+// Unlike a cancel from the platform, this reaches claimants whatever their
+// node's state: a fade freezes the outgoing scene just before taking its
+// touches away, and a pressed button there must still let go.
+void EventDispatcher::cancelAllTouches() {
+  std::vector<std::shared_ptr<ActiveTouch>> touches;
+  touches.swap(active_);
+  for (auto& t : touches) t->finished = true;
+  Event event(Event::Type::Touch);
+  for (auto& t : touches) {
+    for (const Entry<TouchListener>& e : t->claimants) {
+      TouchListener* l = e.listener.get();
+      if (!e.live() || !l->isEnabled() || !l->onTouchCancelled) continue;
+      RefPtr<Node> node(l->node_);
+      event.setCurrentTarget(node.get());
+      const std::function<void(Touch*, Event*)> cancelled = l->onTouchCancelled;
+      cancelled(&t->touch, &event);
+    }
+  }
+}
+
+}  // namespace kite

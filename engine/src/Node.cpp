@@ -1,0 +1,350 @@
+#include "kite/Node.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kite/Action.h"
+#include "kite/Log.h"
+#include "kite/Scene.h"
+#include "kite/SceneManager.h"
+
+namespace kite {
+
+Node::Node() = default;
+
+Node::~Node() {
+  for (Node* child : children_) child->parent_ = nullptr;
+  SceneManager& sm = SceneManager::shared();
+  sm.getActionManager().removeAllActionsFromTarget(this);
+  sm.getScheduler().unscheduleAllForTarget(this);
+  sm.getEventDispatcher().removeListenersForNode(this);
+}
+
+Node* Node::create() { return kite::create<Node>(); }
+
+bool Node::init() { return true; }
+
+// --- tree ---
+
+void Node::addChild(Node* child) {
+  if (!child) {
+    log("kite: addChild got a null child");
+    return;
+  }
+  addChild(child, child->localZ_, child->tag_);
+}
+
+void Node::addChild(Node* child, int localZOrder) {
+  if (!child) {
+    log("kite: addChild got a null child");
+    return;
+  }
+  addChild(child, localZOrder, child->tag_);
+}
+
+void Node::addChild(Node* child, int localZOrder, int tag) {
+  if (!child) {
+    log("kite: addChild got a null child");
+    return;
+  }
+  if (child->parent_) {
+    log("kite: addChild: node (tag %d) already has a parent", child->tag_);
+    return;
+  }
+  if (child == this) {
+    log("kite: addChild: a node cannot be its own child");
+    return;
+  }
+  child->tag_ = tag;
+  insertChild(child, localZOrder);
+}
+
+void Node::addChild(Node* child, int localZOrder, const std::string& name) {
+  if (!child) {
+    log("kite: addChild got a null child");
+    return;
+  }
+  if (child->parent_) {
+    log("kite: addChild: node '%s' already has a parent", name.c_str());
+    return;
+  }
+  child->name_ = name;
+  insertChild(child, localZOrder);
+}
+
+void Node::insertChild(Node* child, int localZOrder) {
+  children_.pushBack(child);
+  child->parent_ = this;
+  child->localZ_ = localZOrder;
+  if (running_) child->onEnter();
+}
+
+Node* Node::getChildByTag(int tag) const {
+  for (Node* c : children_)
+    if (c->tag_ == tag) return c;
+  return nullptr;
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+  for (Node* c : children_)
+    if (c->name_ == name) return c;
+  return nullptr;
+}
+
+Scene* Node::getScene() const {
+  const Node* n = this;
+  while (n->parent_) n = n->parent_;
+  return dynamic_cast<Scene*>(const_cast<Node*>(n));
+}
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+  if (parent_) parent_->removeChild(this, cleanup);
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+  if (!child) {
+    log("kite: removeChild got a null child");
+    return;
+  }
+  long index = children_.indexOf(child);
+  if (index < 0) return;
+  detachChild(static_cast<size_t>(index), cleanup);
+}
+
+void Node::detachChild(size_t index, bool cleanup) {
+  RefPtr<Node> child(children_.at(index));
+  if (running_ && child->running_) child->onExit();
+  if (cleanup) child->cleanup();
+  // The exit hooks may have moved things around: look the child up again.
+  long now = children_.indexOf(child.get());
+  if (now >= 0) {
+    child->parent_ = nullptr;
+    children_.erase(static_cast<size_t>(now));
+  }
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+  Node* child = getChildByTag(tag);
+  if (!child) {
+    log("kite: removeChildByTag: no child with tag %d", tag);
+    return;
+  }
+  removeChild(child, cleanup);
+}
+
+void Node::removeChildByName(const std::string& name, bool cleanup) {
+  Node* child = getChildByName(name);
+  if (!child) {
+    log("kite: removeChildByName: no child named '%s'", name.c_str());
+    return;
+  }
+  removeChild(child, cleanup);
+}
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+  RefVector<Node> old = children_;
+  children_.clear();
+  for (Node* child : old) {
+    if (running_ && child->running_) child->onExit();
+    if (cleanup) child->cleanup();
+    if (child->parent_ == this) child->parent_ = nullptr;
+  }
+}
+
+void Node::reorderChild(Node* child, int localZOrder) {
+  if (!child) {
+    log("kite: reorderChild got a null child");
+    return;
+  }
+  if (child->parent_ != this) return;
+  child->localZ_ = localZOrder;
+}
+
+void Node::setLocalZOrder(int z) { localZ_ = z; }
+
+std::vector<Node*> Node::childrenInDrawOrder() const {
+  std::vector<Node*> out(children_.begin(), children_.end());
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Node* a, const Node* b) { return a->localZ_ < b->localZ_; });
+  return out;
+}
+
+// --- life cycle ---
+
+void Node::onEnter() {
+  running_ = true;
+  enteredFrame_ = currentFrame();
+  RefVector<Node> kids = children_;
+  for (Node* child : kids)
+    if (child->parent_ == this && !child->running_) child->onEnter();
+  resume();
+}
+
+void Node::onExit() {
+  running_ = false;
+  RefVector<Node> kids = children_;
+  for (Node* child : kids)
+    if (child->parent_ == this && child->running_) child->onExit();
+}
+
+void Node::cleanup() {
+  stopAllActions();
+  unscheduleAllCallbacks();
+  SceneManager::shared().getEventDispatcher().removeListenersForNode(this);
+  RefVector<Node> kids = children_;
+  for (Node* child : kids) child->cleanup();
+}
+
+// --- geometry ---
+
+AffineTransform Node::getNodeToParentTransform() const {
+  const Vec2 ap = getAnchorPointInPoints();
+  Vec2 pos = position_;
+  if (ignoreAnchor_) pos += ap;
+  AffineTransform t = AffineTransform::translation(pos.x, pos.y);
+  if (rotation_ != 0) t = t * AffineTransform::rotation(-degreesToRadians(rotation_));
+  if (skewX_ != 0 || skewY_ != 0) {
+    AffineTransform skew;
+    skew.b = std::tan(degreesToRadians(skewY_));
+    skew.c = std::tan(degreesToRadians(skewX_));
+    t = t * skew;
+  }
+  if (scaleX_ != 1 || scaleY_ != 1) t = t * AffineTransform::scaling(scaleX_, scaleY_);
+  if (ap.x != 0 || ap.y != 0) t = t * AffineTransform::translation(-ap.x, -ap.y);
+  return t;
+}
+
+AffineTransform Node::getNodeToWorldTransform() const {
+  AffineTransform t = getNodeToParentTransform();
+  for (const Node* p = parent_; p; p = p->parent_) t = p->getNodeToParentTransform() * t;
+  return t;
+}
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+  return getWorldToNodeTransform().apply(worldPoint);
+}
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+  return getNodeToWorldTransform().apply(nodePoint);
+}
+
+Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
+  return convertToNodeSpace(worldPoint) - getAnchorPointInPoints();
+}
+
+Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
+  return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
+}
+
+Rect Node::getBoundingBox() const {
+  return getNodeToParentTransform().applyToRect(
+      Rect(0, 0, contentSize_.width, contentSize_.height));
+}
+
+// --- appearance ---
+
+uint8_t Node::getDisplayedOpacity() const {
+  if (!parent_ || !parent_->cascadeOpacity_) return opacity_;
+  return static_cast<uint8_t>(opacity_ * parent_->getDisplayedOpacity() / 255);
+}
+
+Color3B Node::getDisplayedColor() const {
+  if (!parent_ || !parent_->cascadeColor_) return color_;
+  const Color3B p = parent_->getDisplayedColor();
+  return Color3B(static_cast<uint8_t>(color_.r * p.r / 255), static_cast<uint8_t>(color_.g * p.g / 255),
+                 static_cast<uint8_t>(color_.b * p.b / 255));
+}
+
+void Node::setUserObject(Object* o) { userObject_ = o; }
+
+// --- actions ---
+
+Action* Node::runAction(Action* action) {
+  if (!action) {
+    log("kite: runAction got a null action");
+    return nullptr;
+  }
+  SceneManager::shared().getActionManager().addAction(action, this);
+  return action;
+}
+
+void Node::stopAllActions() { SceneManager::shared().getActionManager().removeAllActionsFromTarget(this); }
+
+void Node::stopAction(Action* action) {
+  if (!action) {
+    log("kite: stopAction got a null action");
+    return;
+  }
+  SceneManager::shared().getActionManager().removeAction(action);
+}
+
+void Node::stopActionByTag(int tag) { SceneManager::shared().getActionManager().removeActionByTag(tag, this); }
+
+void Node::stopAllActionsByTag(int tag) {
+  SceneManager::shared().getActionManager().removeAllActionsByTag(tag, this);
+}
+
+Action* Node::getActionByTag(int tag) const {
+  return SceneManager::shared().getActionManager().getActionByTag(tag, this);
+}
+
+size_t Node::getNumberOfRunningActions() const {
+  return SceneManager::shared().getActionManager().numberOfRunningActions(this);
+}
+
+// --- step and timers ---
+
+void Node::scheduleUpdate() {
+  updateScheduled_ = true;
+  SceneManager::shared().getScheduler().scheduleUpdate(this);
+}
+
+void Node::unscheduleUpdate() {
+  if (!updateScheduled_) return;
+  updateScheduled_ = false;
+  SceneManager::shared().getScheduler().unscheduleUpdate(this);
+}
+
+void Node::update(float) {}
+
+void Node::schedule(TimerCallback callback, float interval, const std::string& key) {
+  schedule(std::move(callback), interval, Scheduler::kRepeatForever, 0, key);
+}
+
+void Node::schedule(TimerCallback callback, float interval, unsigned repeat, float delay,
+                    const std::string& key) {
+  if (!callback) {
+    log("kite: schedule '%s' got no callback", key.c_str());
+    return;
+  }
+  SceneManager::shared().getScheduler().schedule(this, key, std::move(callback), interval, repeat, delay);
+}
+
+void Node::scheduleOnce(TimerCallback callback, float delay, const std::string& key) {
+  if (!callback) {
+    log("kite: scheduleOnce '%s' got no callback", key.c_str());
+    return;
+  }
+  SceneManager::shared().getScheduler().schedule(this, key, std::move(callback), 0, 0, delay);
+}
+
+void Node::unschedule(const std::string& key) { SceneManager::shared().getScheduler().unschedule(this, key); }
+
+bool Node::isScheduled(const std::string& key) const {
+  return SceneManager::shared().getScheduler().isScheduled(this, key);
+}
+
+void Node::unscheduleAllCallbacks() {
+  updateScheduled_ = false;
+  SceneManager::shared().getScheduler().unscheduleAllForTarget(this);
+}
+
+// --- pause ---
+
+void Node::pause() { paused_ = true; }
+
+void Node::resume() { paused_ = false; }
+
+void Node::draw(DrawContext&) {}
+
+}  // namespace kite

@@ -1,0 +1,36 @@
+#include "kite/Object.h"
+
+#include "kite/Log.h"
+
+namespace kite {
+
+Object::~Object() = default;
+
+void Object::release() {
+  if (refs_ == 0) {
+    log("kite: release of an object with no references");
+    return;
+  }
+  if (--refs_ == 0) delete this;
+}
+
+Object* Object::autorelease() {
+  AutoreleasePool::shared().add(this);
+  return this;
+}
+
+AutoreleasePool& AutoreleasePool::shared() {
+  static AutoreleasePool pool;
+  return pool;
+}
+
+void AutoreleasePool::drain() {
+  // Releasing may autorelease more objects: keep going until empty.
+  while (!objects_.empty()) {
+    std::vector<Object*> batch;
+    batch.swap(objects_);
+    for (Object* o : batch) o->release();
+  }
+}
+
+}  // namespace kite

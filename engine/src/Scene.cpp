@@ -1,0 +1,64 @@
+#include "kite/Scene.h"
+
+#include "kite/SceneManager.h"
+
+namespace kite {
+
+Scene* Scene::create() { return kite::create<Scene>(); }
+
+bool Scene::init() {
+  setIgnoreAnchorPointForPosition(true);
+  setAnchorPoint(Vec2(0.5f, 0.5f));
+  setContentSize(SceneManager::shared().getVisibleSize());
+  return true;
+}
+
+Layer* Layer::create() { return kite::create<Layer>(); }
+
+bool Layer::init() {
+  setIgnoreAnchorPointForPosition(true);
+  setAnchorPoint(Vec2(0.5f, 0.5f));
+  setContentSize(SceneManager::shared().getVisibleSize());
+  return true;
+}
+
+LayerColor* LayerColor::create() { return kite::create<LayerColor>(); }
+
+LayerColor* LayerColor::create(const Color4B& color) {
+  auto* layer = new (std::nothrow) LayerColor();
+  if (layer && layer->initWithColor(color)) {
+    layer->autorelease();
+    return layer;
+  }
+  delete layer;
+  return nullptr;
+}
+
+LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
+  auto* layer = new (std::nothrow) LayerColor();
+  if (layer && layer->initWithColor(color, width, height)) {
+    layer->autorelease();
+    return layer;
+  }
+  delete layer;
+  return nullptr;
+}
+
+bool LayerColor::init() { return initWithColor(Color4B(0, 0, 0, 0)); }
+
+bool LayerColor::initWithColor(const Color4B& color) {
+  const Size s = SceneManager::shared().getVisibleSize();
+  return initWithColor(color, s.width, s.height);
+}
+
+bool LayerColor::initWithColor(const Color4B& color, float width, float height) {
+  if (!Layer::init()) return false;
+  setColor(Color3B(color.r, color.g, color.b));
+  setOpacity(color.a);
+  setContentSize(Size(width, height));
+  return true;
+}
+
+void LayerColor::draw(DrawContext&) {}
+
+}  // namespace kite

@@ -1,0 +1,189 @@
+#include "HostOptions.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "kite/Platform.h"
+
+namespace {
+
+bool parseLong(const char* text, long& out) {
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(text, &end, 10);
+  if (errno || end == text || *end) return false;
+  out = v;
+  return true;
+}
+
+bool parseDouble(const char* text, double& out) {
+  char* end = nullptr;
+  double v = std::strtod(text, &end);
+  if (end == text || *end || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+void printHostHelp() {
+  std::printf(
+      "usage: host [options]\n"
+      "Plays the platform side: creates the view, calls the library's application-creation\n"
+      "entry and launch step, runs the 1/60 s frame loop and forwards scripted input.\n"
+      "\n"
+      "  --frame WxH          physical frame size in pixels (default 960x640)\n"
+      "  --language L         language: code (en, zh, fr, es, ko, ja, ...) or number (default en)\n"
+      "  --os N               target OS as the engine's platform number, or 'android' / 'ios'\n"
+      "                       (default 3, Android)\n"
+      "  --tablet             answer the is-tablet query with true\n"
+      "  --start-time T       start instant of the clock: epoch seconds, YYYY-MM-DD or\n"
+      "                       YYYY-MM-DDTHH:MM:SS[Z] (UTC); default: the real time at start.\n"
+      "                       The clock then advances with the frames.\n"
+      "  --utc-offset S       local time offset from UTC in seconds (default: the machine's)\n"
+      "  --frames N           number of frames to run (default 600)\n"
+      "  --seconds S          run S seconds of frames (S x 60 frames)\n"
+      "  --input FILE         scripted input (touches, background/foreground); see docs/host.md\n"
+      "  --writable DIR       writable directory (stored settings, downloads); default ./writable\n"
+      "  --resources DIR      resource root (default ./resources)\n"
+      "  --config FILE        configuration file (default <resources>/config.json)\n"
+      "  --quiet              do not print the log\n"
+      "  --help               this text\n");
+}
+
+bool parseInstant(const std::string& text, int64_t& seconds) {
+  long plain = 0;
+  if (parseLong(text.c_str(), plain)) {
+    seconds = plain;
+    return true;
+  }
+  std::tm tm{};
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+  char tail = 0;
+  int n = std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%d%c", &y, &mo, &d, &h, &mi, &s, &tail);
+  if (n == 3 && text.size() <= 10) {
+    h = mi = s = 0;
+  } else if (!(n == 6 || (n == 7 && tail == 'Z'))) {
+    return false;
+  }
+  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 ||
+      s > 60)
+    return false;
+  tm.tm_year = y - 1900;
+  tm.tm_mon = mo - 1;
+  tm.tm_mday = d;
+  tm.tm_hour = h;
+  tm.tm_min = mi;
+  tm.tm_sec = s;
+  seconds = static_cast<int64_t>(timegm(&tm));
+  return true;
+}
+
+bool parseHostOptions(int argc, char** argv, HostOptions& o, bool& helpShown) {
+  helpShown = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](const char*& out) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "host: %s needs a value\n", arg.c_str());
+        return false;
+      }
+      out = argv[++i];
+      return true;
+    };
+    const char* v = nullptr;
+    if (arg == "--help" || arg == "-h") {
+      printHostHelp();
+      helpShown = true;
+      return true;
+    } else if (arg == "--tablet") {
+      o.tablet = true;
+    } else if (arg == "--quiet") {
+      o.quiet = true;
+    } else if (arg == "--frame") {
+      if (!value(v)) return false;
+      int w = 0, h = 0;
+      char extra = 0;
+      if (std::sscanf(v, "%dx%d%c", &w, &h, &extra) != 2 || w <= 0 || h <= 0 || w > 16384 ||
+          h > 16384) {
+        std::fprintf(stderr, "host: bad --frame '%s' (expected WxH)\n", v);
+        return false;
+      }
+      o.frameWidth = w;
+      o.frameHeight = h;
+    } else if (arg == "--language") {
+      if (!value(v)) return false;
+      long n = 0;
+      if (parseLong(v, n)) {
+        o.language = static_cast<int>(n);
+      } else {
+        int code = kite::Platform::languageFromCode(v);
+        if (code < 0) {
+          std::fprintf(stderr, "host: unknown --language '%s'\n", v);
+          return false;
+        }
+        o.language = code;
+      }
+    } else if (arg == "--os") {
+      if (!value(v)) return false;
+      long n = 0;
+      if (std::strcmp(v, "android") == 0)
+        o.targetOs = 3;
+      else if (std::strcmp(v, "ios") == 0)
+        o.targetOs = 4;
+      else if (parseLong(v, n) && n >= 0)
+        o.targetOs = static_cast<int>(n);
+      else {
+        std::fprintf(stderr, "host: bad --os '%s'\n", v);
+        return false;
+      }
+    } else if (arg == "--start-time") {
+      if (!value(v)) return false;
+      if (!parseInstant(v, o.startTime)) {
+        std::fprintf(stderr, "host: bad --start-time '%s'\n", v);
+        return false;
+      }
+      o.hasStartTime = true;
+    } else if (arg == "--utc-offset") {
+      if (!value(v)) return false;
+      if (!parseLong(v, o.utcOffset) || std::labs(o.utcOffset) > 14 * 3600) {
+        std::fprintf(stderr, "host: bad --utc-offset '%s'\n", v);
+        return false;
+      }
+      o.hasUtcOffset = true;
+    } else if (arg == "--frames") {
+      if (!value(v)) return false;
+      if (!parseLong(v, o.frames) || o.frames < 0) {
+        std::fprintf(stderr, "host: bad --frames '%s'\n", v);
+        return false;
+      }
+    } else if (arg == "--seconds") {
+      if (!value(v)) return false;
+      double s = 0;
+      if (!parseDouble(v, s) || s < 0 || s > 1e6) {
+        std::fprintf(stderr, "host: bad --seconds '%s'\n", v);
+        return false;
+      }
+      o.frames = std::lround(s * 60);
+    } else if (arg == "--input") {
+      if (!value(v)) return false;
+      o.inputFile = v;
+    } else if (arg == "--writable") {
+      if (!value(v)) return false;
+      o.writableDir = v;
+    } else if (arg == "--resources") {
+      if (!value(v)) return false;
+      o.resourceDir = v;
+    } else if (arg == "--config") {
+      if (!value(v)) return false;
+      o.configFile = v;
+    } else {
+      std::fprintf(stderr, "host: unknown option '%s' (see --help)\n", arg.c_str());
+      return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,30 @@
+// Command-line options of the desktop host.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct HostOptions {
+  int frameWidth = 960;
+  int frameHeight = 640;
+  int language = 0;     // the engine's language number
+  int targetOs = 3;     // the engine's platform number (Android)
+  bool tablet = false;
+  bool hasStartTime = false;
+  int64_t startTime = 0;  // seconds since the epoch (UTC)
+  long utcOffset = 0;
+  bool hasUtcOffset = false;
+  long frames = 600;
+  std::string inputFile;
+  std::string writableDir = "writable";
+  std::string resourceDir = "resources";
+  std::string configFile;  // default: <resources>/config.json
+  bool quiet = false;
+};
+
+// Fills `out` from argv. Returns false (after printing why) on bad input;
+// sets `helpShown` when --help was asked for.
+bool parseHostOptions(int argc, char** argv, HostOptions& out, bool& helpShown);
+void printHostHelp();
+// "2026-03-01T08:30:00Z", "2026-03-01" or plain epoch seconds.
+bool parseInstant(const std::string& text, int64_t& seconds);
