@@ -106,9 +106,7 @@ bool Config::loadFromString(const std::string& json, const std::string& source) 
   return true;
 }
 
-void Config::reset() {
-  impl_ = std::make_unique<Impl>();
-}
+void Config::reset() { impl_ = std::make_unique<Impl>(); }
 
 bool Config::isLoaded() const { return impl_->loaded; }
 

@@ -63,7 +63,7 @@ bool callableEntry(const L& entry) {
   return entry.live() && callable(entry.listener.get());
 }
 
-// Appends `node`'s subtree in draw order: children of negative depth, the
+// Visits `node`'s subtree in draw order: children of negative depth, the
 // node, then the other children. Stops early once `remaining` reaches zero.
 template <class Visit>
 void walkInDrawOrder(Node* node, size_t& remaining, const Visit& visit) {
@@ -85,27 +85,31 @@ void walkInDrawOrder(Node* node, size_t& remaining, const Visit& visit) {
 
 EventDispatcher::~EventDispatcher() { removeAll(); }
 
+// Runs no callback, so the raw pointers stay valid throughout.
 template <class L>
 std::vector<EventDispatcher::Entry<L>> EventDispatcher::inScenePriority(
-    std::vector<Entry<L>> bound) {
+    const std::vector<L*>& bound) {
   std::vector<Entry<L>> ordered;
   Scene* scene = SceneManager::shared().getRunningScene();
   if (!scene || bound.empty()) return ordered;
-  // Grouped by node, registration order within a node, so the walk finds a
-  // node's listeners as one run by binary search.
-  const auto nodeOf = [](const Entry<L>& e) -> const Node* { return e.listener->node_; };
-  std::stable_sort(bound.begin(), bound.end(), [&](const Entry<L>& a, const Entry<L>& b) {
-    return std::less<const Node*>()(nodeOf(a), nodeOf(b));
-  });
+  // (node, registration rank), sorted so that the walk finds a node's
+  // listeners as one run by binary search.
+  using Key = std::pair<const Node*, size_t>;
+  std::vector<Key> keys;
+  keys.reserve(bound.size());
+  for (size_t i = 0; i < bound.size(); ++i) keys.emplace_back(bound[i]->node_, i);
+  const auto byNode = [](const Key& a, const Key& b) {
+    if (a.first != b.first) return std::less<const Node*>()(a.first, b.first);
+    return a.second < b.second;
+  };
+  std::sort(keys.begin(), keys.end(), byNode);
   ordered.reserve(bound.size());
   size_t remaining = bound.size();
   walkInDrawOrder(scene, remaining, [&](const Node* node) {
-    auto it = std::lower_bound(bound.begin(), bound.end(), node,
-                               [&](const Entry<L>& e, const Node* n) {
-                                 return std::less<const Node*>()(nodeOf(e), n);
-                               });
-    for (; it != bound.end() && nodeOf(*it) == node; ++it) {
-      ordered.push_back(*it);
+    auto it = std::lower_bound(keys.begin(), keys.end(), Key(node, 0), byNode);
+    for (; it != keys.end() && it->first == node; ++it) {
+      L* l = bound[it->second];
+      ordered.push_back({l, l->order_});
       --remaining;
     }
   });
@@ -116,10 +120,7 @@ std::vector<EventDispatcher::Entry<L>> EventDispatcher::inScenePriority(
 
 std::vector<EventDispatcher::Entry<TouchListener>> EventDispatcher::touchListenersInPriority()
     const {
-  std::vector<Entry<TouchListener>> bound;
-  bound.reserve(touchListeners_.size());
-  for (TouchListener* l : touchListeners_) bound.push_back({l, l->order_});
-  return inScenePriority(std::move(bound));
+  return inScenePriority(touchListeners_.raw());
 }
 
 void EventDispatcher::addListener(EventListener* listener, Node* node) {
@@ -162,8 +163,7 @@ void EventDispatcher::addCustomListener(CustomListener* listener, Node* node) {
     return;
   }
   if (listener->registered_) {
-    log("kite: addCustomListener: listener for '%s' is already added",
-        listener->name_.c_str());
+    log("kite: addCustomListener: listener for '%s' is already added", listener->name_.c_str());
     return;
   }
   addListener(listener, node);
@@ -223,13 +223,17 @@ size_t EventDispatcher::customListenerCount() const { return customListeners_.si
 // --- custom events ---
 
 void EventDispatcher::dispatchCustomEvent(const std::string& name, void* data) {
-  std::vector<Entry<CustomListener>> bound, fixed;
+  std::vector<CustomListener*> bound;
+  std::vector<Entry<CustomListener>> fixed;
   for (CustomListener* l : customListeners_) {
     if (l->name_ != name) continue;
-    (l->node_ ? bound : fixed).push_back({l, l->order_});
+    if (l->node_)
+      bound.push_back(l);
+    else
+      fixed.push_back({l, l->order_});
   }
   if (bound.empty() && fixed.empty()) return;
-  std::vector<Entry<CustomListener>> order = inScenePriority(std::move(bound));
+  std::vector<Entry<CustomListener>> order = inScenePriority(bound);
   order.insert(order.end(), std::make_move_iterator(fixed.begin()),
                std::make_move_iterator(fixed.end()));
   EventCustom event(name, data);

@@ -177,8 +177,8 @@ class PlistReader {
     const long long v = std::strtoll(s.c_str(), &end, 10);
     if (end == s.c_str() || !isBlank(end) || errno == ERANGE)
       return fail("bad <integer> '" + s + "'", node);
-    *out = (v >= INT_MIN && v <= INT_MAX) ? Value(static_cast<int>(v))
-                                          : Value(static_cast<double>(v));
+    *out =
+        (v >= INT_MIN && v <= INT_MAX) ? Value(static_cast<int>(v)) : Value(static_cast<double>(v));
     return true;
   }
 
@@ -301,9 +301,7 @@ bool FileUtils::isFileExist(const std::string& name) const {
   return !fullPathForFilename(name).empty();
 }
 
-bool FileUtils::isAbsolutePath(const std::string& path) {
-  return !path.empty() && path[0] == '/';
-}
+bool FileUtils::isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
 
 // --- reading ---
 

@@ -86,8 +86,8 @@ void SceneManager::applyPendingScene() {
     transition_.elapsed = 0;
     transition_.color = next.color;
     transition_.startFrame = frame_;
-    pauseSubtree(running_.get());
     events_.cancelAllTouches();
+    pauseSubtree(running_.get());
     events_.setTouchInputEnabled(false);
     running_ = next.scene;
     running_->onEnter();

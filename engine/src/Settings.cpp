@@ -77,12 +77,17 @@ bool validForKind(char kind, const std::string& text) {
   int i;
   double d;
   switch (kind) {
-    case 'b': return parseBool(text, &b);
-    case 'i': return parseInt(text, &i);
+    case 'b':
+      return parseBool(text, &b);
+    case 'i':
+      return parseInt(text, &i);
     case 'f':
-    case 'd': return parseDouble(text, &d);
-    case 's': return true;
-    default: return false;
+    case 'd':
+      return parseDouble(text, &d);
+    case 's':
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -152,7 +157,8 @@ std::string serialize(const Entries& entries) {
 bool parseEntry(const std::string& line, Entries* entries, std::string* problem) {
   const size_t first = line.find(' ');
   const size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
-  if (first != 1 || second == std::string::npos || line.find(' ', second + 1) != std::string::npos) {
+  if (first != 1 || second == std::string::npos ||
+      line.find(' ', second + 1) != std::string::npos) {
     *problem = "not <kind> <key> <value>";
     return false;
   }
@@ -272,13 +278,15 @@ struct Settings::Impl {
     std::string text;
     std::string problem;
     switch (readFile(path, &text, &problem)) {
-      case ReadResult::Missing: return;
+      case ReadResult::Missing:
+        return;
       case ReadResult::Failed:
         keepOffDisk = true;
         log("settings: cannot read %s (%s); changes will not be saved", path.c_str(),
             problem.c_str());
         return;
-      case ReadResult::Ok: break;
+      case ReadResult::Ok:
+        break;
     }
     if (parseFile(text, &entries, &problem)) return;
     entries.clear();
@@ -319,11 +327,13 @@ struct Settings::Impl {
 
   void set(const std::string& key, char kind, std::string text) {
     ensureOpen();
-    const auto it = entries.find(key);
-    if (it != entries.end() && it->second.kind == kind && it->second.text == text) return;
-    Entry& e = entries[key];
-    e.kind = kind;
-    e.text = std::move(text);
+    auto it = entries.lower_bound(key);
+    if (it == entries.end() || it->first != key)
+      it = entries.emplace_hint(it, key, Entry());
+    else if (it->second.kind == kind && it->second.text == text)
+      return;
+    it->second.kind = kind;
+    it->second.text = std::move(text);
     dirty = true;
   }
 };

@@ -91,31 +91,41 @@ Value::~Value() = default;
 
 bool Value::asBool() const {
   switch (type_) {
-    case Type::Bool: return scalar_.b;
-    case Type::Int: return scalar_.i != 0;
-    case Type::Float: return scalar_.f != 0;
-    case Type::Double: return scalar_.d != 0;
+    case Type::Bool:
+      return scalar_.b;
+    case Type::Int:
+      return scalar_.i != 0;
+    case Type::Float:
+      return scalar_.f != 0;
+    case Type::Double:
+      return scalar_.d != 0;
     case Type::String: {
       if (text_ == "true") return true;
       double v = 0;
       return parseNumber(text_, &v) && v != 0;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
 int Value::asInt() const {
   switch (type_) {
-    case Type::Bool: return scalar_.b ? 1 : 0;
-    case Type::Int: return scalar_.i;
-    case Type::Float: return clampToInt(scalar_.f);
-    case Type::Double: return clampToInt(scalar_.d);
+    case Type::Bool:
+      return scalar_.b ? 1 : 0;
+    case Type::Int:
+      return scalar_.i;
+    case Type::Float:
+      return clampToInt(scalar_.f);
+    case Type::Double:
+      return clampToInt(scalar_.d);
     case Type::String: {
       if (text_ == "true") return 1;
       double v = 0;
       return parseNumber(text_, &v) ? clampToInt(v) : 0;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -125,27 +135,38 @@ float Value::asFloat() const {
 
 double Value::asDouble() const {
   switch (type_) {
-    case Type::Bool: return scalar_.b ? 1 : 0;
-    case Type::Int: return scalar_.i;
-    case Type::Float: return scalar_.f;
-    case Type::Double: return scalar_.d;
+    case Type::Bool:
+      return scalar_.b ? 1 : 0;
+    case Type::Int:
+      return scalar_.i;
+    case Type::Float:
+      return scalar_.f;
+    case Type::Double:
+      return scalar_.d;
     case Type::String: {
       if (text_ == "true") return 1;
       double v = 0;
       return parseNumber(text_, &v) ? v : 0;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
 std::string Value::asString() const {
   switch (type_) {
-    case Type::Bool: return scalar_.b ? "true" : "false";
-    case Type::Int: return std::to_string(scalar_.i);
-    case Type::Float: return shortestText(scalar_.f, 6, 9);
-    case Type::Double: return shortestText(scalar_.d, 15, 17);
-    case Type::String: return text_;
-    default: return std::string();
+    case Type::Bool:
+      return scalar_.b ? "true" : "false";
+    case Type::Int:
+      return std::to_string(scalar_.i);
+    case Type::Float:
+      return shortestText(scalar_.f, 6, 9);
+    case Type::Double:
+      return shortestText(scalar_.d, 15, 17);
+    case Type::String:
+      return text_;
+    default:
+      return std::string();
   }
 }
 
@@ -168,14 +189,22 @@ ValueMap& Value::asValueMap() {
 bool Value::operator==(const Value& o) const {
   if (type_ != o.type_) return false;
   switch (type_) {
-    case Type::Null: return true;
-    case Type::Bool: return scalar_.b == o.scalar_.b;
-    case Type::Int: return scalar_.i == o.scalar_.i;
-    case Type::Float: return scalar_.f == o.scalar_.f;
-    case Type::Double: return scalar_.d == o.scalar_.d;
-    case Type::String: return text_ == o.text_;
-    case Type::Vector: return *vector_ == *o.vector_;
-    case Type::Map: return *map_ == *o.map_;
+    case Type::Null:
+      return true;
+    case Type::Bool:
+      return scalar_.b == o.scalar_.b;
+    case Type::Int:
+      return scalar_.i == o.scalar_.i;
+    case Type::Float:
+      return scalar_.f == o.scalar_.f;
+    case Type::Double:
+      return scalar_.d == o.scalar_.d;
+    case Type::String:
+      return text_ == o.text_;
+    case Type::Vector:
+      return *vector_ == *o.vector_;
+    case Type::Map:
+      return *map_ == *o.map_;
   }
   return false;
 }

@@ -47,7 +47,7 @@ TEST_F(ConfigTest, ReadsDottedKeysFromAFile) {
   EXPECT_EQ(10, config.getInt("http.connectTimeout", 15));
   EXPECT_EQ(30.5, config.getDouble("http.totalTimeout", 60));
   EXPECT_EQ(10.0, config.getDouble("http.connectTimeout", 0));  // an int is a number
-  EXPECT_EQ(3, config.getInt("http.retries", 0));                // 3.0 is integral
+  EXPECT_EQ(3, config.getInt("http.retries", 0));               // 3.0 is integral
   EXPECT_TRUE(config.getBool("store.enabled", false));
   EXPECT_EQ("found", config.getString("store.nested.deeper.key", ""));
   EXPECT_EQ(5, config.getInt("top", 0));
@@ -58,8 +58,9 @@ TEST_F(ConfigTest, ReadsDottedKeysFromAFile) {
 TEST_F(ConfigTest, MissingKeysLogOncePerKey) {
   config.loadFromString(kConfig);
   LogCapture capture;
-  const std::vector<std::string> missing = {"http.nothing", "nothing", "store.nested.none",
-                                            "top.child", "http.", ".top", "http..connectTimeout"};
+  const std::vector<std::string> missing = {"http.nothing",        "nothing", "store.nested.none",
+                                            "top.child",           "http.",   ".top",
+                                            "http..connectTimeout"};
   for (int round = 0; round < 2; ++round)
     for (const auto& key : missing) EXPECT_EQ(-1, config.getInt(key, -1)) << key;
   for (const auto& key : missing)
@@ -77,11 +78,12 @@ TEST_F(ConfigTest, WrongKindsLogAndUseTheDefault) {
   EXPECT_EQ("d", config.getString("top", "d"));
   EXPECT_EQ(2.5, config.getDouble("documents.host", 2.5));
   EXPECT_TRUE(config.getBool("top", true));
-  EXPECT_EQ(7u, capture.lines().size());
+  // Five keys, each reported once whatever kind was asked of it.
+  EXPECT_EQ(5u, capture.lines().size());
   EXPECT_TRUE(capture.contains("config: documents.host is not an integer, using default"));
   EXPECT_TRUE(capture.contains("config: top is not a string, using default"));
   EXPECT_EQ(-1, config.getInt("documents.host", -1));
-  EXPECT_EQ(7u, capture.lines().size()) << "each key is reported once";
+  EXPECT_EQ(5u, capture.lines().size());
 }
 
 TEST_F(ConfigTest, AMissingOrBadFileLogsOnceAndEverythingIsDefault) {

@@ -42,15 +42,19 @@ class FileUtilsTest : public ::testing::Test {
 
 TEST_F(FileUtilsTest, LookUpOrder) {
   const std::string root = dir.path + "/";
-  for (const char* f : {"a.png", "publish/a.png", "publish/resources-iphonehd/a.png",
-                        "publish/b.png", "extra/b.png", "extra/c.png", "resources-iphonehd/d.png",
-                        "d.png", "extra/resources-iphonehd/e.png", "publish/e.png",
-                        "publish/resources-iphonehd/f.png", "publish/f.png",
-                        "publish/resources-ipad/g.png", "publish/resources-iphonehd/g.png",
-                        "publish/sub/h.png"})
+  for (const char* f :
+       {"a.png", "publish/a.png", "publish/resources-iphonehd/a.png", "publish/b.png",
+        "extra/b.png", "extra/c.png", "resources-iphonehd/d.png", "d.png",
+        "extra/resources-iphonehd/e.png", "publish/e.png", "publish/resources-iphonehd/f.png",
+        "publish/f.png", "publish/resources-ipad/g.png", "publish/resources-iphonehd/g.png",
+        "publish/sub/h.png"})
     dir.put(f);
   std::filesystem::create_directories(root + "publish/folder.png");
-  const std::string outside = TempDir().path;  // removed again: a missing absolute path
+  std::string outside;  // a directory that is gone again: a missing absolute path
+  {
+    const TempDir gone;
+    outside = gone.path;
+  }
 
   files.setResourceRoot(dir.path);
   files.addSearchPath("publish");
@@ -59,18 +63,18 @@ TEST_F(FileUtilsTest, LookUpOrder) {
   files.addResolutionDirectory("resources-ipad");
 
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"a.png", root + "a.png"},                                   // the root is searched first
-      {"b.png", root + "publish/b.png"},                           // search paths in order
-      {"c.png", root + "extra/c.png"},                             // later search path
-      {"d.png", root + "resources-iphonehd/d.png"},                // resolution dir first
-      {"e.png", root + "publish/e.png"},                           // path order beats resolution
-      {"f.png", root + "publish/resources-iphonehd/f.png"},        // resolution dir first
-      {"g.png", root + "publish/resources-iphonehd/g.png"},        // resolution dirs in order
-      {"sub/h.png", root + "publish/sub/h.png"},                   // names with directories
-      {root + "extra/c.png", root + "extra/c.png"},                // absolute, as given
-      {outside + "/c.png", ""},                                    // absolute, missing
-      {"missing.png", ""},                                         // a miss
-      {"folder.png", ""},                                          // directories are not files
+      {"a.png", root + "a.png"},                             // the root is searched first
+      {"b.png", root + "publish/b.png"},                     // search paths in order
+      {"c.png", root + "extra/c.png"},                       // later search path
+      {"d.png", root + "resources-iphonehd/d.png"},          // resolution dir first
+      {"e.png", root + "publish/e.png"},                     // path order beats resolution
+      {"f.png", root + "publish/resources-iphonehd/f.png"},  // resolution dir first
+      {"g.png", root + "publish/resources-iphonehd/g.png"},  // resolution dirs in order
+      {"sub/h.png", root + "publish/sub/h.png"},             // names with directories
+      {root + "extra/c.png", root + "extra/c.png"},          // absolute, as given
+      {outside + "/c.png", ""},                              // absolute, missing
+      {"missing.png", ""},                                   // a miss
+      {"folder.png", ""},                                    // directories are not files
       {"", ""},
   };
   LogCapture capture;

@@ -218,9 +218,19 @@ TEST_F(SettingsTest, ReadingAnotherKindConverts) {
 }
 
 TEST_F(SettingsTest, FloatsAndDoublesRoundTripExactly) {
-  const std::vector<float> floats = {1.0f / 3, FLT_MIN, FLT_MAX, -0.0f, FLT_TRUE_MIN,
-                                     16777217.0f, std::numeric_limits<float>::infinity()};
-  const std::vector<double> doubles = {1.0 / 3, DBL_MIN, DBL_MAX, -0.0, 4.9e-324, 0.1 + 0.2,
+  const std::vector<float> floats = {1.0f / 3,
+                                     FLT_MIN,
+                                     FLT_MAX,
+                                     -0.0f,
+                                     FLT_TRUE_MIN,
+                                     16777217.0f,
+                                     std::numeric_limits<float>::infinity()};
+  const std::vector<double> doubles = {1.0 / 3,
+                                       DBL_MIN,
+                                       DBL_MAX,
+                                       -0.0,
+                                       4.9e-324,
+                                       0.1 + 0.2,
                                        -std::numeric_limits<double>::infinity()};
   Settings& s = Settings::shared();
   for (size_t i = 0; i < floats.size(); ++i) s.setFloatForKey("f" + std::to_string(i), floats[i]);
@@ -401,8 +411,8 @@ TEST_F(SettingsTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewSet) {
   Settings::shared().close();
 
   std::map<std::string, int> seen;
-  for (const int delayMicros : {0, 10, 50, 100, 200, 400, 700, 1000, 1500, 2500, 4000, 7000,
-                                10000, 15000, 25000}) {
+  for (const int delayMicros :
+       {0, 10, 50, 100, 200, 400, 700, 1000, 1500, 2500, 4000, 7000, 10000, 15000, 25000}) {
     SCOPED_TRACE("killed after " + std::to_string(delayMicros) + " us");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);

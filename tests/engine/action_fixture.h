@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -18,34 +19,6 @@
 namespace action_test {
 
 constexpr double kDt = 1.0 / 60;
-
-class ActionFixture : public ::testing::Test {
- protected:
-  void SetUp() override {
-    kite::SceneManager& sm = kite::SceneManager::shared();
-    kite::View* view = kite::View::create("t", kite::Size(960, 640));
-    view->setDesignResolutionSize(480, 320, kite::ResolutionPolicy::FixedWidth);
-    sm.setView(view);
-    scene_ = kite::Scene::create();
-    sm.runWithScene(scene_);
-    tick();
-  }
-  void TearDown() override { kite::SceneManager::shared().reset(); }
-
-  static void tick(int frames = 1, double dt = kDt) {
-    for (int i = 0; i < frames; ++i) kite::SceneManager::shared().tick(dt);
-  }
-  static uint64_t frame() { return kite::SceneManager::shared().getFrameNumber(); }
-
-  // A running node under the scene; it first runs in the next tick.
-  kite::Node* addNode(kite::Node* parent = nullptr) {
-    kite::Node* node = kite::Node::create();
-    (parent ? parent : scene_)->addChild(node);
-    return node;
-  }
-
-  kite::Scene* scene_ = nullptr;
-};
 
 // A custom interval action that records what is done to it.
 class Probe : public kite::ActionInterval {
@@ -77,6 +50,38 @@ class Probe : public kite::ActionInterval {
 
  private:
   Record* record_ = nullptr;
+};
+
+class ActionFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kite::SceneManager& sm = kite::SceneManager::shared();
+    kite::View* view = kite::View::create("t", kite::Size(960, 640));
+    view->setDesignResolutionSize(480, 320, kite::ResolutionPolicy::FixedWidth);
+    sm.setView(view);
+    scene_ = kite::Scene::create();
+    sm.runWithScene(scene_);
+    tick();
+  }
+  void TearDown() override { kite::SceneManager::shared().reset(); }
+
+  static void tick(int frames = 1, double dt = kDt) {
+    for (int i = 0; i < frames; ++i) kite::SceneManager::shared().tick(dt);
+  }
+  static uint64_t frame() { return kite::SceneManager::shared().getFrameNumber(); }
+
+  // A running node under the scene; it first runs in the next tick.
+  kite::Node* addNode(kite::Node* parent = nullptr) {
+    kite::Node* node = kite::Node::create();
+    (parent ? parent : scene_)->addChild(node);
+    return node;
+  }
+
+  // Records outlive the test body: probes still running stop in TearDown.
+  Probe::Record& newRecord() { return records_.emplace_back(); }
+
+  kite::Scene* scene_ = nullptr;
+  std::deque<Probe::Record> records_;
 };
 
 inline int countOf(const std::vector<std::string>& events, const std::string& what) {

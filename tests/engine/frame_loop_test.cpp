@@ -123,8 +123,8 @@ TEST_F(FrameLoopTest, ActionCompletesInTheFrameElapsedReachesItsDuration) {
   Scene* scene = running();
   Node* n = Node::create();
   scene->addChild(n);
-  auto* a = TraceAction::create(1.0f, "x");
-  n->runAction(a);
+  kite::RefPtr<TraceAction> a(TraceAction::create(1.0f, "x"));
+  n->runAction(a.get());
   EXPECT_EQ(a->lastT, -1);  // started between frames: first step next frame
   h.step(59);
   EXPECT_EQ(n->getNumberOfRunningActions(), 1u);

@@ -65,9 +65,7 @@ class TouchTest : public ::testing::Test {
     };
     l->onTouchMoved = [this, name](Touch*, Event*) { calls.push_back(name + ":moved"); };
     l->onTouchEnded = [this, name](Touch*, Event*) { calls.push_back(name + ":ended"); };
-    l->onTouchCancelled = [this, name](Touch*, Event*) {
-      calls.push_back(name + ":cancelled");
-    };
+    l->onTouchCancelled = [this, name](Touch*, Event*) { calls.push_back(name + ":cancelled"); };
     events().addTouchListener(l, node);
     return l;
   }
@@ -280,8 +278,10 @@ TEST_F(TouchTest, RemoveListenersForNodeRecursiveTakesBothKindsOfTheSubtree) {
   listen(root, "root");
   listen(kid, "kid");
   listen(other, "other");
-  events().addCustomListener("e", [](EventCustom*) {}, kid);
-  events().addCustomListener("e", [](EventCustom*) {}, other);
+  events().addCustomListener(
+      "e", [](EventCustom*) {}, kid);
+  events().addCustomListener(
+      "e", [](EventCustom*) {}, other);
 
   events().removeListenersForNode(root);
   EXPECT_EQ(events().touchListenerCount(), 2u);

@@ -179,7 +179,7 @@ class EventDispatcher {
   // Bound listeners sorted by scene-graph priority; those whose node is not
   // in the running scene's tree are dropped.
   template <class L>
-  static std::vector<Entry<L>> inScenePriority(std::vector<Entry<L>> bound);
+  static std::vector<Entry<L>> inScenePriority(const std::vector<L*>& bound);
   std::vector<Entry<TouchListener>> touchListenersInPriority() const;
   std::shared_ptr<ActiveTouch> findActive(int id) const;
   void forgetActive(const ActiveTouch* touch);
