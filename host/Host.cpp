@@ -6,16 +6,23 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <ctime>
+#include <memory>
+#include <thread>
 
 #include "kite/Application.h"
+#include "kite/Audio.h"
 #include "kite/Clock.h"
 #include "kite/Config.h"
 #include "kite/FileUtils.h"
+#include "kite/Http.h"
 #include "kite/Log.h"
 #include "kite/Platform.h"
+#include "kite/Renderer.h"
 #include "kite/SceneManager.h"
 #include "kite/Settings.h"
+#include "BridgeEndpoint.h"
 
 namespace {
 
@@ -37,6 +44,45 @@ void printLine(const kite::LogLine& line) {
   }
   std::fflush(stdout);
 }
+
+// The window when asked for and available, else headless; null when GL
+// cannot start at all (the run goes on without drawing).
+std::unique_ptr<kite::Renderer> createRenderer(const HostOptions& o) {
+  const kite::Size frame(static_cast<float>(o.frameWidth), static_cast<float>(o.frameHeight));
+  if (o.window) {
+    if (auto r = kite::Renderer::create(kite::RenderMode::Window, frame, "Game")) {
+      kite::logTagged(kite::LogLevel::Info, "host", "drawing in a window");
+      return r;
+    }
+    kite::logTagged(kite::LogLevel::Info, "host", "no window; drawing headless");
+  }
+  auto r = kite::Renderer::create(kite::RenderMode::Headless, frame);
+  if (!r) kite::logTagged(kite::LogLevel::Info, "host", "no renderer; running without drawing");
+  return r;
+}
+
+void saveScreenshot(const kite::Renderer& renderer, const std::string& dir, long frame) {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame-%05ld.png", frame);
+  const std::string path = dir + "/" + name;
+  if (renderer.saveFrameToPng(path)) kite::logTagged(kite::LogLevel::Info, "host", "wrote %s", path.c_str());
+}
+
+// Holds a window run to 60 frames a second of real time; after a stall it
+// resumes from now instead of racing to catch up.
+class FramePacer {
+ public:
+  void wait() {
+    using namespace std::chrono;
+    next_ += duration_cast<steady_clock::duration>(duration<double>(kFrameTime));
+    const auto now = steady_clock::now();
+    if (next_ + milliseconds(100) < now) next_ = now;
+    std::this_thread::sleep_until(next_);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
+};
 
 }  // namespace
 
@@ -75,6 +121,9 @@ bool Host::setUp() {
                                   ? files.getResourceRoot() + "config.json"
                                   : options_.configFile);
   kite::Settings::shared().open(files.getWritablePath() + "settings.dat");
+
+  // The real mixer, or the recorder when no audio driver opens at all.
+  kite::Audio::shared().useBackend(kite::createSdlAudioBackend());
 
   kite::Platform::setTargetPlatform(options_.targetOs);
   kite::Platform::setTablet(options_.tablet);
@@ -140,9 +189,26 @@ void Host::deliver(const ScriptEvent& e) {
 
 int Host::run() {
   if (!setUp()) return 2;
+  BridgeEndpoint bridge;
+  std::string bridgeError;
+  if (!bridge.start(options_.bridgeReplies,
+                    options_.bridgeTranscript.empty()
+                        ? kite::FileUtils::shared().getWritablePath() + "bridge-transcript.jsonl"
+                        : options_.bridgeTranscript,
+                    !options_.quiet, bridgeError)) {
+    std::fprintf(stderr, "host: %s\n", bridgeError.c_str());
+    return 2;
+  }
   kite::logTagged(kite::LogLevel::Info, "host", "frame %dx%d, language %d, os %d, %ld frames",
                   options_.frameWidth, options_.frameHeight, options_.language, options_.targetOs,
                   options_.frames);
+
+  if (!options_.screenshotDir.empty() && !kite::FileUtils::shared().createDirectory(options_.screenshotDir)) {
+    std::fprintf(stderr, "host: cannot create screenshot directory '%s'\n", options_.screenshotDir.c_str());
+    return 2;
+  }
+  std::unique_ptr<kite::Renderer> renderer = createRenderer(options_);
+  const bool windowed = renderer && renderer->getMode() == kite::RenderMode::Window;
 
   kite_application_create();
   kite::Application* app = kite::Application::getInstance();
@@ -155,22 +221,54 @@ int Host::run() {
   kite::SceneManager& sm = kite::SceneManager::shared();
   size_t next = 0;
   long frame = 1;
-  for (; frame <= options_.frames; ++frame) {
+  // A window without a length runs until it is closed.
+  const long lastFrame = windowed && !options_.framesGiven ? LONG_MAX : options_.frames;
+  size_t nextShot = 0;
+  FramePacer pacer;
+  for (; frame <= lastFrame; ++frame) {
     bool quit = false;
+    if (windowed) {
+      // The mouse is touch 0; the platform reports frame pixels, y down.
+      for (const kite::WindowEvent& w : renderer->pollWindowEvents()) {
+        if (w.kind == kite::WindowEvent::Kind::Close) {
+          quit = true;
+          continue;
+        }
+        ScriptEvent e;
+        e.kind = w.kind == kite::WindowEvent::Kind::PointerDown ? ScriptEvent::Kind::TouchDown
+                 : w.kind == kite::WindowEvent::Kind::PointerUp ? ScriptEvent::Kind::TouchUp
+                                                                : ScriptEvent::Kind::TouchMove;
+        const kite::Vec2 p = sm.getView()->frameToDesign(kite::Vec2(w.x, w.y));
+        e.x = p.x;
+        e.y = p.y;
+        deliver(e);
+      }
+    }
     while (next < script_.size() && script_[next].frame <= frame) {
       if (script_[next].kind == ScriptEvent::Kind::Quit) quit = true;
       deliver(script_[next++]);
     }
     if (quit) break;
+    bridge.beforeFrame(frame);
     sm.tick(kFrameTime);
+    const auto& shots = options_.screenshotFrames;
+    while (nextShot < shots.size() && shots[nextShot] < frame) ++nextShot;
+    if (renderer && nextShot < shots.size() && shots[nextShot] == frame)
+      saveScreenshot(*renderer, options_.screenshotDir, frame);
+    if (windowed) pacer.wait();
   }
+  // Screenshots without times: the last frame of the run.
+  if (renderer && !options_.screenshotDir.empty() && options_.screenshotFrames.empty() && frame > 1)
+    saveScreenshot(*renderer, options_.screenshotDir, frame - 1);
   kite::logTagged(kite::LogLevel::Info, "host", "ran %ld frames", frame - 1);
   tearDown();
   return 0;
 }
 
 void Host::tearDown() {
+  kite::HttpClient::getInstance()->shutdown();
   kite::SceneManager::shared().reset();
+  kite::Audio::shared().reset();
   kite::Settings::shared().flush();
   std::fflush(stdout);
 }

@@ -1,5 +1,6 @@
 #include "HostOptions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,30 @@ bool parseDouble(const char* text, double& out) {
 
 }  // namespace
 
+bool parseFrameList(const std::string& text, std::vector<long>& frames) {
+  std::vector<long> out;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start);
+    if (comma == std::string::npos) comma = text.size();
+    const std::string item = text.substr(start, comma - start);
+    long f = 0;
+    double t = 0;
+    if (item.size() > 1 && item[0] == 'f' && parseLong(item.c_str() + 1, f) && f >= 1) {
+      out.push_back(f);
+    } else if (parseDouble(item.c_str(), t) && t >= 0 && t <= 1e6) {
+      out.push_back(std::max(1L, static_cast<long>(std::ceil(t * 60 - 1e-9))));
+    } else {
+      return false;
+    }
+    start = comma + 1;
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  frames.swap(out);
+  return true;
+}
+
 void printHostHelp() {
   std::printf(
       "usage: host [options]\n"
@@ -50,6 +75,16 @@ void printHostHelp() {
       "  --writable DIR       writable directory (stored settings, downloads); default ./writable\n"
       "  --resources DIR      resource root (default ./resources)\n"
       "  --config FILE        configuration file (default <resources>/config.json)\n"
+      "  --bridge-replies FILE\n"
+      "                       scripted replies of the platform bridge; see docs/host.md\n"
+      "  --bridge-transcript FILE\n"
+      "                       where bridge messages are written, one JSON line each\n"
+      "                       (default <writable>/bridge-transcript.jsonl)\n"
+      "  --window             draw in a window, in real time; the mouse is touch 0 and\n"
+      "                       closing the window ends the run (which then needs no length)\n"
+      "  --screenshots DIR    write frames as DIR/frame-NNNNN.png (default: the last frame)\n"
+      "  --screenshot-at T[,T...]\n"
+      "                       frames to write: fNNN, or seconds (the first frame done by then)\n"
       "  --quiet              do not print the log\n"
       "  --help               this text\n");
 }
@@ -103,6 +138,17 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, bool& helpShown) {
       o.tablet = true;
     } else if (arg == "--quiet") {
       o.quiet = true;
+    } else if (arg == "--window") {
+      o.window = true;
+    } else if (arg == "--screenshots") {
+      if (!value(v)) return false;
+      o.screenshotDir = v;
+    } else if (arg == "--screenshot-at") {
+      if (!value(v)) return false;
+      if (!parseFrameList(v, o.screenshotFrames)) {
+        std::fprintf(stderr, "host: bad --screenshot-at '%s' (expected fNNN or seconds, comma-separated)\n", v);
+        return false;
+      }
     } else if (arg == "--frame") {
       if (!value(v)) return false;
       int w = 0, h = 0;
@@ -160,6 +206,7 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, bool& helpShown) {
         std::fprintf(stderr, "host: bad --frames '%s'\n", v);
         return false;
       }
+      o.framesGiven = true;
     } else if (arg == "--seconds") {
       if (!value(v)) return false;
       double s = 0;
@@ -168,6 +215,7 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, bool& helpShown) {
         return false;
       }
       o.frames = std::lround(s * 60);
+      o.framesGiven = true;
     } else if (arg == "--input") {
       if (!value(v)) return false;
       o.inputFile = v;
@@ -180,10 +228,20 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, bool& helpShown) {
     } else if (arg == "--config") {
       if (!value(v)) return false;
       o.configFile = v;
+    } else if (arg == "--bridge-replies") {
+      if (!value(v)) return false;
+      o.bridgeReplies = v;
+    } else if (arg == "--bridge-transcript") {
+      if (!value(v)) return false;
+      o.bridgeTranscript = v;
     } else {
       std::fprintf(stderr, "host: unknown option '%s' (see --help)\n", arg.c_str());
       return false;
     }
+  }
+  if (!o.screenshotFrames.empty() && o.screenshotDir.empty()) {
+    std::fprintf(stderr, "host: --screenshot-at needs --screenshots DIR\n");
+    return false;
   }
   return true;
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct HostOptions {
   int frameWidth = 960;
@@ -19,7 +20,13 @@ struct HostOptions {
   std::string writableDir = "writable";
   std::string resourceDir = "resources";
   std::string configFile;  // default: <resources>/config.json
+  std::string bridgeReplies;     // scripted bridge replies; none by default
+  std::string bridgeTranscript;  // default: <writable>/bridge-transcript.jsonl
   bool quiet = false;
+  bool framesGiven = false;  // --frames or --seconds was given
+  bool window = false;       // draw in an SDL2 window, paced in real time
+  std::string screenshotDir;
+  std::vector<long> screenshotFrames;  // ascending frame numbers
 };
 
 // Fills `out` from argv. Returns false (after printing why) on bad input;
@@ -28,3 +35,6 @@ bool parseHostOptions(int argc, char** argv, HostOptions& out, bool& helpShown);
 void printHostHelp();
 // "2026-03-01T08:30:00Z", "2026-03-01" or plain epoch seconds.
 bool parseInstant(const std::string& text, int64_t& seconds);
+// "f90,1.5,3": frame numbers, or seconds meaning the first frame that
+// completes at or after that time (frame k completes at k / 60 s).
+bool parseFrameList(const std::string& text, std::vector<long>& frames);

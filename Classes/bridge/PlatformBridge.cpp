@@ -23,6 +23,9 @@ std::string excerpt(const std::string& text) {
   return out;
 }
 
+// Replies that arrive before anything has used the bridge still reach it.
+[[maybe_unused]] const bool receiverInstalled = (PlatformBridge::shared(), true);
+
 }  // namespace
 
 PlatformBridge& PlatformBridge::shared() {
@@ -103,8 +106,8 @@ void PlatformBridge::route(const BridgeMessage& reply) {
   // node is released first.
   ReplyHandler handler = entry->handler;
   kite::RefPtr<kite::Dictionary> data(reply.getParams());
-  target->runAction(kite::CallFuncN::create(
-      [handler, data](kite::Node* node) { handler(node, data.get()); }));
+  target->runAction(
+      kite::CallFuncN::create([handler, data](kite::Node* node) { handler(node, data.get()); }));
 }
 
 const PlatformBridge::Entry* PlatformBridge::firstHandlerFor(const std::string& name) const {

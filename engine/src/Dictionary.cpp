@@ -6,7 +6,9 @@ namespace kite {
 
 Dictionary* Dictionary::create() { return kite::create<Dictionary>(); }
 
-Dictionary* Dictionary::create(ValueMap values) { return kite::create<Dictionary>(std::move(values)); }
+Dictionary* Dictionary::create(ValueMap values) {
+  return kite::create<Dictionary>(std::move(values));
+}
 
 bool Dictionary::init(ValueMap values) {
   values_ = std::move(values);

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "kite/Action.h"
+#include "kite/DrawContext.h"
 #include "kite/Log.h"
+#include "kite/Physics.h"
 #include "kite/Scene.h"
 #include "kite/SceneManager.h"
 
@@ -13,6 +15,9 @@ namespace kite {
 Node::Node() = default;
 
 Node::~Node() {
+  // The world must not report about a node that is going.
+  PhysicsWorld::removeContactListenersForNode(this);
+  if (physicsBody_) physicsBody_->detachFromNode(true);
   for (Node* child : children_) child->parent_ = nullptr;
   SceneManager& sm = SceneManager::shared();
   sm.getActionManager().removeAllActionsFromTarget(this);
@@ -174,6 +179,7 @@ std::vector<Node*> Node::childrenInDrawOrder() const {
 void Node::onEnter() {
   running_ = true;
   enteredFrame_ = currentFrame();
+  if (physicsBody_) physicsBody_->nodeRunningChanged(true);
   RefVector<Node> kids = children_;
   for (Node* child : kids)
     if (child->parent_ == this && !child->running_) child->onEnter();
@@ -182,6 +188,7 @@ void Node::onEnter() {
 
 void Node::onExit() {
   running_ = false;
+  if (physicsBody_) physicsBody_->nodeRunningChanged(false);
   RefVector<Node> kids = children_;
   for (Node* child : kids)
     if (child->parent_ == this && child->running_) child->onExit();
@@ -191,6 +198,8 @@ void Node::cleanup() {
   stopAllActions();
   unscheduleAllCallbacks();
   SceneManager::shared().getEventDispatcher().removeListenersForNode(this);
+  PhysicsWorld::removeContactListenersForNode(this);
+  if (physicsBody_) physicsBody_->nodeRunningChanged(false);
   RefVector<Node> kids = children_;
   for (Node* child : kids) child->cleanup();
 }
@@ -256,6 +265,29 @@ Color3B Node::getDisplayedColor() const {
 }
 
 void Node::setUserObject(Object* o) { userObject_ = o; }
+
+// --- physics ---
+
+void Node::setPhysicsBody(PhysicsBody* body) {
+  if (body == physicsBody_.get()) return;
+  if (body && body->getNode() && body->getNode()->getPhysicsBody() == body) {
+    log("kite: setPhysicsBody: the body already belongs to a node (tag %d)",
+        body->getNode()->getTag());
+    return;
+  }
+  RefPtr<PhysicsBody> old = physicsBody_;
+  physicsBody_ = body;
+  if (old) {
+    if (body && body->isDynamic() && old->isDynamic()) body->setVelocity(old->getVelocity());
+    old->detachFromNode(false);
+  }
+  // The old body's separation call-backs may have replaced it again.
+  if (body && physicsBody_.get() == body) body->attachToNode(this);
+}
+
+void Node::bodyFollowsNode() {
+  if (physicsBody_) physicsBody_->nodeMoved();
+}
 
 // --- actions ---
 
@@ -344,6 +376,30 @@ void Node::unscheduleAllCallbacks() {
 void Node::pause() { paused_ = true; }
 
 void Node::resume() { paused_ = false; }
+
+void Node::visit(DrawContext& context) {
+  if (!visible_) return;
+  context.pushNode(*this);
+  visitContents(context);
+  context.pop();
+}
+
+void Node::visit() {
+  DrawContext* context = DrawContext::current();
+  if (!context) {
+    log("kite: visit() with no drawing target (begin a render texture first)");
+    return;
+  }
+  visit(*context);
+}
+
+void Node::visitContents(DrawContext& context) {
+  const std::vector<Node*> order = childrenInDrawOrder();
+  size_t i = 0;
+  for (; i < order.size() && order[i]->localZ_ < 0; ++i) order[i]->visit(context);
+  draw(context);
+  for (; i < order.size(); ++i) order[i]->visit(context);
+}
 
 void Node::draw(DrawContext&) {}
 

@@ -1,10 +1,37 @@
 #include "kite/Scene.h"
 
+#include "kite/DrawContext.h"
+#include "kite/Log.h"
+#include "kite/Physics.h"
 #include "kite/SceneManager.h"
 
 namespace kite {
 
+Scene::Scene() = default;
+
+Scene::~Scene() = default;
+
 Scene* Scene::create() { return kite::create<Scene>(); }
+
+Scene* Scene::createWithPhysics() {
+  auto* scene = new (std::nothrow) Scene();
+  if (scene && scene->initWithPhysics()) {
+    scene->autorelease();
+    return scene;
+  }
+  delete scene;
+  return nullptr;
+}
+
+bool Scene::initWithPhysics() {
+  if (!init()) return false;
+  physicsWorld_ = PhysicsWorld::create();
+  if (!physicsWorld_) {
+    log("kite: the physics world of a new scene could not be made");
+    return false;
+  }
+  return true;
+}
 
 bool Scene::init() {
   setIgnoreAnchorPointForPosition(true);
@@ -59,6 +86,10 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
   return true;
 }
 
-void LayerColor::draw(DrawContext&) {}
+void LayerColor::draw(DrawContext& context) {
+  const Size& s = getContentSize();
+  if (s.width <= 0 || s.height <= 0) return;
+  context.drawSolidQuad(Rect(0, 0, s.width, s.height), context.getDisplayedColor4B());
+}
 
 }  // namespace kite

@@ -9,10 +9,13 @@
 #include <fstream>
 
 #include "kite/Application.h"
+#include "kite/Audio.h"
 #include "kite/Clock.h"
 #include "kite/Config.h"
 #include "kite/FileUtils.h"
+#include "kite/Http.h"
 #include "kite/Platform.h"
+#include "kite/PlatformChannel.h"
 #include "kite/Random.h"
 #include "kite/Scene.h"
 #include "kite/SceneManager.h"
@@ -56,6 +59,8 @@ Harness::Harness(HarnessOptions options) : options_(options) {
   kite::Clock::shared().setStartInstant(options_.startSeconds, 0);
   kite::Clock::shared().setUtcOffset(options_.utcOffset);
   kite::random::seed(0);
+  kite::Audio::shared().reset();
+  kite::PlatformChannel::shared().clearRecord();
 
   sm.setView(kite::View::create("test", options_.frame));
   sm.getView()->setDesignResolutionSize(options_.design.width, options_.design.height,
@@ -63,7 +68,10 @@ Harness::Harness(HarnessOptions options) : options_(options) {
 }
 
 Harness::~Harness() {
+  kite::HttpClient::getInstance()->shutdown();
+  kite::HttpClient::getInstance()->clearSentRequests();
   kite::SceneManager::shared().reset();
+  kite::Audio::shared().reset();
   kite::Settings::shared().close();
   kite::FileUtils::shared().reset();
   kite::Config::shared().reset();

@@ -19,6 +19,7 @@ namespace kite {
 class Action;
 class Scene;
 class DrawContext;
+class PhysicsBody;
 
 class Node : public Object {
  public:
@@ -76,7 +77,11 @@ class Node : public Object {
   bool isRunning() const { return running_; }
 
   // --- geometry ---
-  virtual void setPosition(const Vec2& p) { position_ = p; onTransformChanged(); }
+  virtual void setPosition(const Vec2& p) {
+    position_ = p;
+    bodyFollowsNode();
+    onTransformChanged();
+  }
   void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
   const Vec2& getPosition() const { return position_; }
   void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
@@ -99,7 +104,11 @@ class Node : public Object {
   float getScaleX() const { return scaleX_; }
   float getScaleY() const { return scaleY_; }
   // Clockwise degrees.
-  virtual void setRotation(float degrees) { rotation_ = degrees; onTransformChanged(); }
+  virtual void setRotation(float degrees) {
+    rotation_ = degrees;
+    bodyFollowsNode();
+    onTransformChanged();
+  }
   float getRotation() const { return rotation_; }
   void setSkewX(float degrees) { skewX_ = degrees; }
   void setSkewY(float degrees) { skewY_ = degrees; }
@@ -141,6 +150,12 @@ class Node : public Object {
   Object* getUserObject() const { return userObject_.get(); }
   void setUserData(void* d) { userData_ = d; }
   void* getUserData() const { return userData_; }
+
+  // --- physics ---
+  // The body is in the world of the node's scene while the node runs. A
+  // replaced body leaves the world; a dynamic replacement takes its velocity.
+  void setPhysicsBody(PhysicsBody* body);
+  PhysicsBody* getPhysicsBody() const { return physicsBody_.get(); }
 
   // --- actions ---
   Action* runAction(Action* action);
@@ -194,15 +209,27 @@ class Node : public Object {
   bool isActive() const { return running_ && !paused_; }
 
   // --- drawing ---
-  // Draws this node's own content; children are drawn by the renderer.
+  // Draws the subtree in draw order: children of negative depth, this node,
+  // then the rest; an invisible node hides its subtree. Nodes that draw
+  // their children differently (clipping) override it; an override hides
+  // visit() below, so it adds `using Node::visit;`.
+  virtual void visit(DrawContext& context);
+  // Visits into the current drawing target (a render texture between its
+  // begin and end); logged and ignored when there is none.
+  void visit();
+  // Draws this node's own content, in node space.
   virtual void draw(DrawContext& context);
 
   // Frame in which the node last entered: it first runs in the frame after.
   uint64_t enteredFrame() const { return enteredFrame_; }
 
  protected:
-  // Hook for nodes whose position or rotation feeds another system (physics).
+  // Hook for nodes whose position or rotation feeds another system; a
+  // physics body has already followed when it runs.
   virtual void onTransformChanged() {}
+  // The walk of visit() after its visibility test and push: children of
+  // negative depth, draw(), the rest.
+  void visitContents(DrawContext& context);
 
   template <class M>
   static std::string keyOf(M method) {
@@ -213,6 +240,8 @@ class Node : public Object {
 
  private:
   void insertChild(Node* child, int localZOrder);
+  // Moves the physics body to where the node now is.
+  void bodyFollowsNode();
   void detachChild(size_t index, bool cleanup);
 
   Node* parent_ = nullptr;
@@ -236,6 +265,7 @@ class Node : public Object {
   bool cascadeColor_ = false;
 
   RefPtr<Object> userObject_;
+  RefPtr<PhysicsBody> physicsBody_;
   void* userData_ = nullptr;
 
   bool running_ = false;

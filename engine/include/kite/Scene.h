@@ -6,11 +6,22 @@
 
 namespace kite {
 
+class PhysicsWorld;
+
 class Scene : public Node {
  public:
-  Scene() = default;
+  Scene();
+  ~Scene() override;
   static Scene* create();
   bool init() override;
+  // A scene with its own physics world (gravity (0, -98), speed 1).
+  static Scene* createWithPhysics();
+  virtual bool initWithPhysics();
+  // Null for a scene made without physics.
+  PhysicsWorld* getPhysicsWorld() const { return physicsWorld_.get(); }
+
+ private:
+  RefPtr<PhysicsWorld> physicsWorld_;
 
 };
 

@@ -1,0 +1,223 @@
+#include "kite/GLProgram.h"
+
+#include <vector>
+
+#include "GLContext.h"
+#include "GLHeaders.h"
+#include "kite/FileUtils.h"
+#include "kite/Log.h"
+
+namespace kite {
+
+namespace {
+
+const char* kDefaultVertex = R"(
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+uniform mat4 u_projection;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+  gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
+  v_texCoord = a_texCoord;
+  v_color = a_color;
+}
+)";
+
+const char* kDefaultFragment = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+void main() {
+  gl_FragColor = v_color * texture2D(u_texture, v_texCoord);
+}
+)";
+
+GLuint compile(GLenum kind, const std::string& source, std::string& error) {
+  GLuint shader = glCreateShader(kind);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok) return shader;
+  GLint length = 0;
+  glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+  std::vector<char> info(static_cast<size_t>(length > 1 ? length : 1));
+  glGetShaderInfoLog(shader, static_cast<GLsizei>(info.size()), nullptr, info.data());
+  error = info.data();
+  glDeleteShader(shader);
+  return 0;
+}
+
+}  // namespace
+
+const char* GLProgram::defaultVertexSource() { return kDefaultVertex; }
+const char* GLProgram::defaultFragmentSource() { return kDefaultFragment; }
+
+GLProgram::~GLProgram() {
+  if (program_ && generation_ == GLContext::currentGeneration()) glDeleteProgram(program_);
+}
+
+GLProgram* GLProgram::createWithByteArrays(const std::string& vertexSource,
+                                           const std::string& fragmentSource) {
+  auto* p = new (std::nothrow) GLProgram();
+  if (p && p->initWithByteArrays(vertexSource, fragmentSource)) {
+    p->autorelease();
+    return p;
+  }
+  delete p;
+  return nullptr;
+}
+
+GLProgram* GLProgram::createWithFilenames(const std::string& vertexFile,
+                                          const std::string& fragmentFile) {
+  FileUtils& files = FileUtils::shared();
+  for (const std::string* name : {&vertexFile, &fragmentFile})
+    if (!files.isFileExist(*name)) {
+      log("kite: shader file '%s' not found", name->c_str());
+      return nullptr;
+    }
+  return createWithByteArrays(files.getStringFromFile(vertexFile),
+                              files.getStringFromFile(fragmentFile));
+}
+
+bool GLProgram::initWithByteArrays(const std::string& vertexSource,
+                                   const std::string& fragmentSource) {
+  if (vertexSource.empty() || fragmentSource.empty()) {
+    log("kite: shader program needs a vertex and a fragment source");
+    return false;
+  }
+  vertexSource_ = vertexSource;
+  fragmentSource_ = fragmentSource;
+  if (GLContext::currentGeneration() != 0) return build();
+  return true;
+}
+
+bool GLProgram::build() {
+  const uint64_t gen = GLContext::currentGeneration();
+  if (gen == 0 || failedGeneration_ == gen) return false;
+  std::string error;
+  GLuint vs = compile(GL_VERTEX_SHADER, vertexSource_, error);
+  GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragmentSource_, error) : 0;
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    log("kite: shader does not compile: %s", error.c_str());
+    failedGeneration_ = gen;
+    return false;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glBindAttribLocation(program, 0, "a_position");
+  glBindAttribLocation(program, 1, "a_texCoord");
+  glBindAttribLocation(program, 2, "a_color");
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char info[1024] = {};
+    glGetProgramInfoLog(program, sizeof info, nullptr, info);
+    log("kite: shader program does not link: %s", info);
+    glDeleteProgram(program);
+    failedGeneration_ = gen;
+    return false;
+  }
+  program_ = program;
+  generation_ = gen;
+  locations_.clear();
+  return true;
+}
+
+bool GLProgram::use() {
+  if (generation_ != GLContext::currentGeneration() || !program_) {
+    program_ = 0;
+    if (!build()) return false;
+  }
+  glUseProgram(program_);
+  return true;
+}
+
+int GLProgram::uniformLocation(const std::string& name) {
+  auto it = locations_.find(name);
+  if (it != locations_.end()) return it->second;
+  const int loc = glGetUniformLocation(program_, name.c_str());
+  locations_.emplace(name, loc);
+  return loc;
+}
+
+void GLProgram::applyUniforms(const UniformSet& values) {
+  for (const auto& [name, u] : values) {
+    const int loc = uniformLocation(name);
+    if (loc < 0) continue;
+    switch (u.type) {
+      case Uniform::Type::Float: glUniform1f(loc, u.values[0]); break;
+      case Uniform::Type::Int: glUniform1i(loc, u.intValue); break;
+      case Uniform::Type::Vec2: glUniform2fv(loc, 1, u.values); break;
+      case Uniform::Type::Vec3: glUniform3fv(loc, 1, u.values); break;
+      case Uniform::Type::Vec4: glUniform4fv(loc, 1, u.values); break;
+      case Uniform::Type::Mat4: glUniformMatrix4fv(loc, 1, GL_FALSE, u.values); break;
+    }
+  }
+}
+
+void GLProgram::set(const std::string& name, const Uniform& u) {
+  // Copy on write: batches already built keep the values they were built with.
+  auto next = std::make_shared<UniformSet>(*uniforms_);
+  (*next)[name] = u;
+  uniforms_ = std::move(next);
+}
+
+void GLProgram::setUniformFloat(const std::string& name, float v) {
+  Uniform u;
+  u.type = Uniform::Type::Float;
+  u.values[0] = v;
+  set(name, u);
+}
+
+void GLProgram::setUniformInt(const std::string& name, int v) {
+  Uniform u;
+  u.type = Uniform::Type::Int;
+  u.intValue = v;
+  set(name, u);
+}
+
+void GLProgram::setUniformVec2(const std::string& name, float x, float y) {
+  Uniform u;
+  u.type = Uniform::Type::Vec2;
+  u.values[0] = x;
+  u.values[1] = y;
+  set(name, u);
+}
+
+void GLProgram::setUniformVec3(const std::string& name, float x, float y, float z) {
+  Uniform u;
+  u.type = Uniform::Type::Vec3;
+  u.values[0] = x;
+  u.values[1] = y;
+  u.values[2] = z;
+  set(name, u);
+}
+
+void GLProgram::setUniformVec4(const std::string& name, float x, float y, float z, float w) {
+  Uniform u;
+  u.type = Uniform::Type::Vec4;
+  u.values[0] = x;
+  u.values[1] = y;
+  u.values[2] = z;
+  u.values[3] = w;
+  set(name, u);
+}
+
+void GLProgram::setUniformMat4(const std::string& name, const float (&m)[16]) {
+  Uniform u;
+  u.type = Uniform::Type::Mat4;
+  for (int i = 0; i < 16; ++i) u.values[i] = m[i];
+  set(name, u);
+}
+
+}  // namespace kite
