@@ -16,12 +16,25 @@ std::vector<DrawContext*>& contexts() {
   return stack;
 }
 
+// Vertex arrays of finished contexts, kept with their capacity: a frame's
+// draw list is hundreds of kilobytes, and fresh pages cost more than the
+// building itself.
+std::vector<std::vector<Vertex>>& spareVertexArrays() {
+  static std::vector<std::vector<Vertex>> spare;
+  return spare;
+}
+
 }  // namespace
 
 DrawContext::DrawContext(Renderer* renderer, const DrawTarget& target)
     : renderer_(renderer), target_(target) {
   stack_.reserve(32);
   stack_.push_back(State());
+  auto& spare = spareVertexArrays();
+  if (!spare.empty()) {
+    vertices_.swap(spare.back());
+    spare.pop_back();
+  }
   vertices_.reserve(4096);
   contexts().push_back(this);
 }
@@ -30,6 +43,8 @@ DrawContext::~DrawContext() {
   flush();
   auto& all = contexts();
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
+  auto& spare = spareVertexArrays();
+  if (spare.size() < 4) spare.push_back(std::move(vertices_));
 }
 
 DrawContext* DrawContext::current() { return contexts().empty() ? nullptr : contexts().back(); }

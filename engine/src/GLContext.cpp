@@ -144,7 +144,9 @@ GLContext::~GLContext() {
     SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), nullptr);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(sdlContext_));
     SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // The video subsystem stays up for the process, like the headless EGL
+    // display: quitting it unloads the GL drivers, whose leftovers would then
+    // show as leaks from unknown modules.
   }
 }
 

@@ -111,9 +111,11 @@ bool GLProgram::build() {
   GLuint program = glCreateProgram();
   glAttachShader(program, vs);
   glAttachShader(program, fs);
-  glBindAttribLocation(program, 0, "a_position");
-  glBindAttribLocation(program, 1, "a_texCoord");
-  glBindAttribLocation(program, 2, "a_color");
+  glBindAttribLocation(program, kVertexAttribPosition, kAttributeNamePosition);
+  glBindAttribLocation(program, kVertexAttribColor, kAttributeNameColor);
+  glBindAttribLocation(program, kVertexAttribTexCoord, kAttributeNameTexCoord);
+  for (const auto& [name, index] : attributes_)
+    glBindAttribLocation(program, static_cast<GLuint>(index), name.c_str());
   glLinkProgram(program);
   glDeleteShader(vs);
   glDeleteShader(fs);
@@ -163,6 +165,58 @@ void GLProgram::applyUniforms(const UniformSet& values) {
       case Uniform::Type::Mat4: glUniformMatrix4fv(loc, 1, GL_FALSE, u.values); break;
     }
   }
+}
+
+void GLProgram::bindAttribLocation(const std::string& name, int index) {
+  if (index < 0) {
+    log("kite: attribute '%s' bound to location %d refused", name.c_str(), index);
+    return;
+  }
+  attributes_[name] = index;
+  dropProgram();  // relinked with the binding on next use
+}
+
+void GLProgram::dropProgram() {
+  if (program_ && generation_ == GLContext::currentGeneration()) glDeleteProgram(program_);
+  program_ = 0;
+}
+
+bool GLProgram::link() {
+  if (GLContext::currentGeneration() == 0) return true;  // built on first use
+  dropProgram();
+  failedGeneration_ = 0;
+  return build();
+}
+
+int GLProgram::getUniformLocation(const std::string& name) {
+  if (program_ && generation_ == GLContext::currentGeneration() &&
+      glGetUniformLocation(program_, name.c_str()) < 0)
+    return -1;
+  for (size_t i = 0; i < handles_.size(); ++i)
+    if (handles_[i] == name) return static_cast<int>(i);
+  handles_.push_back(name);
+  return static_cast<int>(handles_.size() - 1);
+}
+
+const std::string* GLProgram::nameOfHandle(int handle) const {
+  if (handle < 0 || static_cast<size_t>(handle) >= handles_.size()) return nullptr;
+  return &handles_[static_cast<size_t>(handle)];
+}
+
+void GLProgram::setUniformLocationWith1i(int location, int v) {
+  if (const std::string* name = nameOfHandle(location)) setUniformInt(*name, v);
+}
+
+void GLProgram::setUniformLocationWith1f(int location, float v) {
+  if (const std::string* name = nameOfHandle(location)) setUniformFloat(*name, v);
+}
+
+void GLProgram::setUniformLocationWith2f(int location, float x, float y) {
+  if (const std::string* name = nameOfHandle(location)) setUniformVec2(*name, x, y);
+}
+
+void GLProgram::setUniformLocationWith4f(int location, float x, float y, float z, float w) {
+  if (const std::string* name = nameOfHandle(location)) setUniformVec4(*name, x, y, z, w);
 }
 
 void GLProgram::set(const std::string& name, const Uniform& u) {

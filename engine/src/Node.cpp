@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "kite/Action.h"
+#include "kite/Component.h"
 #include "kite/DrawContext.h"
+#include "kite/GLProgram.h"
 #include "kite/Log.h"
 #include "kite/Physics.h"
 #include "kite/Scene.h"
@@ -19,6 +21,8 @@ Node::~Node() {
   PhysicsWorld::removeContactListenersForNode(this);
   if (physicsBody_) physicsBody_->detachFromNode(true);
   for (Node* child : children_) child->parent_ = nullptr;
+  // A node being destroyed lets its components go without their hooks.
+  for (Component* c : components_) c->owner_ = nullptr;
   SceneManager& sm = SceneManager::shared();
   sm.getActionManager().removeAllActionsFromTarget(this);
   sm.getScheduler().unscheduleAllForTarget(this);
@@ -169,8 +173,10 @@ void Node::setLocalZOrder(int z) { localZ_ = z; }
 
 std::vector<Node*> Node::childrenInDrawOrder() const {
   std::vector<Node*> out(children_.begin(), children_.end());
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Node* a, const Node* b) { return a->localZ_ < b->localZ_; });
+  const auto byDepth = [](const Node* a, const Node* b) { return a->localZ_ < b->localZ_; };
+  // Usually already in order (one depth): skip the sort's buffer then.
+  if (!std::is_sorted(out.begin(), out.end(), byDepth))
+    std::stable_sort(out.begin(), out.end(), byDepth);
   return out;
 }
 
@@ -184,9 +190,15 @@ void Node::onEnter() {
   for (Node* child : kids)
     if (child->parent_ == this && !child->running_) child->onEnter();
   resume();
+  RefVector<Component> components = components_;
+  for (Component* c : components)
+    if (c->owner_ == this) c->onEnter();
 }
 
 void Node::onExit() {
+  RefVector<Component> components = components_;
+  for (Component* c : components)
+    if (c->owner_ == this) c->onExit();
   running_ = false;
   if (physicsBody_) physicsBody_->nodeRunningChanged(false);
   RefVector<Node> kids = children_;
@@ -334,7 +346,8 @@ void Node::scheduleUpdate() {
 void Node::unscheduleUpdate() {
   if (!updateScheduled_) return;
   updateScheduled_ = false;
-  SceneManager::shared().getScheduler().unscheduleUpdate(this);
+  // Components keep the node's step entry.
+  if (components_.empty()) SceneManager::shared().getScheduler().unscheduleUpdate(this);
 }
 
 void Node::update(float) {}
@@ -394,6 +407,10 @@ void Node::visit() {
 }
 
 void Node::visitContents(DrawContext& context) {
+  if (children_.empty()) {
+    draw(context);
+    return;
+  }
   const std::vector<Node*> order = childrenInDrawOrder();
   size_t i = 0;
   for (; i < order.size() && order[i]->localZ_ < 0; ++i) order[i]->visit(context);
@@ -402,5 +419,73 @@ void Node::visitContents(DrawContext& context) {
 }
 
 void Node::draw(DrawContext&) {}
+
+void Node::setGLProgram(GLProgram* program) { glProgram_ = program; }
+
+GLProgram* Node::getGLProgram() const { return glProgram_.get(); }
+
+// --- components ---
+
+bool Node::addComponent(Component* component) {
+  if (!component) {
+    log("kite: addComponent got a null component");
+    return false;
+  }
+  if (component->owner_) {
+    log("kite: addComponent: component '%s' already has an owner", component->getName().c_str());
+    return false;
+  }
+  if (!component->getName().empty() && getComponent(component->getName())) {
+    log("kite: addComponent: the node already has a component named '%s'",
+        component->getName().c_str());
+    return false;
+  }
+  RefPtr<Component> keep(component);
+  components_.pushBack(component);
+  component->owner_ = this;
+  SceneManager::shared().getScheduler().scheduleUpdate(this);
+  component->onAdd();
+  if (running_ && component->owner_ == this) component->onEnter();
+  return true;
+}
+
+Component* Node::getComponent(const std::string& name) const {
+  for (Component* c : components_)
+    if (c->getName() == name) return c;
+  return nullptr;
+}
+
+bool Node::removeComponent(const std::string& name) {
+  Component* c = getComponent(name);
+  return c && removeComponent(c);
+}
+
+bool Node::removeComponent(Component* component) {
+  if (!component || component->owner_ != this || !components_.contains(component)) return false;
+  RefPtr<Component> keep(component);
+  if (running_) component->onExit();
+  component->onRemove();
+  component->owner_ = nullptr;
+  components_.eraseObject(component);
+  if (components_.empty() && !updateScheduled_)
+    SceneManager::shared().getScheduler().unscheduleUpdate(this);
+  return true;
+}
+
+void Node::removeAllComponents() {
+  RefVector<Component> all = components_;
+  for (Component* c : all) removeComponent(c);
+}
+
+void Node::runStep(float dt) {
+  if (updateScheduled_) update(dt);
+  if (components_.empty()) return;
+  RefVector<Component> components = components_;
+  for (Component* c : components) {
+    // A node removed or paused by a step gets no further call in this phase.
+    if (!isActive()) return;
+    if (c->owner_ == this && c->isEnabled()) c->update(dt);
+  }
+}
 
 }  // namespace kite

@@ -20,8 +20,9 @@ Object* Object::autorelease() {
 }
 
 AutoreleasePool& AutoreleasePool::shared() {
-  static AutoreleasePool pool;
-  return pool;
+  // Never destroyed: objects still pending at exit stay reachable.
+  static AutoreleasePool* pool = new AutoreleasePool();
+  return *pool;
 }
 
 void AutoreleasePool::drain() {

@@ -70,7 +70,7 @@ void Scheduler::runSteps(float dt, uint64_t frame) {
   for (size_t i = 0; i < steps_.size(); ++i) {
     if (steps_[i].dead || !eligible(steps_[i].target, steps_[i].addedFrame, frame)) continue;
     RefPtr<Node> keep(steps_[i].target);
-    keep->update(dt);
+    keep->runStep(dt);
   }
   --iterating_;
   if (!iterating_) compact();

@@ -221,7 +221,7 @@ void Sprite::draw(DrawContext& context) {
     color.g = static_cast<uint8_t>(color.g * color.a / 255);
     color.b = static_cast<uint8_t>(color.b * color.a / 255);
   }
-  context.drawQuad(texture_.get(), corners_, uv_, color, blend_, program_.get());
+  context.drawQuad(texture_.get(), corners_, uv_, color, blend_, getGLProgram());
 }
 
 }  // namespace kite

@@ -5,6 +5,11 @@
 set -euo pipefail
 host="$1"
 command -v xvfb-run >/dev/null || { echo "xvfb-run is missing: skipped"; exit 77; }
+# Under the sanitizer build, leak checking is off for this one run: SDL's
+# video backend (libdbus, Mesa's X11 driver) leaves allocations at exit whose
+# stacks point into unloaded modules, so no suppression can name them. Memory
+# errors are still checked, and every other test checks our code for leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 dir="$(mktemp -d /tmp/kite-window-XXXXXX)"
 trap 'rm -rf "$dir"' EXIT
 out="$(SDL_VIDEO_X11_FORCE_EGL=1 SDL_AUDIODRIVER=dummy xvfb-run -a \

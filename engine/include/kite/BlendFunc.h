@@ -3,6 +3,7 @@
 // constants can be passed as they are). The alpha channel always composites
 // "over" (one, one minus source alpha), or replaces when the colour's
 // destination factor is zero, so render targets keep a usable coverage.
+// It does not set blend equations (always add).
 #pragma once
 
 #include <cstdint>

@@ -27,12 +27,12 @@
 #include "kite/GLProgram.h"
 #include "kite/Geometry.h"
 #include "kite/Object.h"
+#include "kite/Texture2D.h"
 
 namespace kite {
 
 class Node;
 class Renderer;
-class Texture2D;
 
 // One vertex as GL receives it: position in target units, texture
 // coordinates (v = 0 at the image's top), colour (straight alpha).

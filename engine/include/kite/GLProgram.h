@@ -8,9 +8,9 @@
 // with different values draw correctly.
 //
 // Standard names, bound or set by the renderer:
-//   attribute vec2 a_position;   design units of the target
-//   attribute vec2 a_texCoord;   0..1, v from the top of the image
-//   attribute vec4 a_color;      the node's displayed colour and opacity
+//   attribute vec2 a_position;   location 0; design units of the target
+//   attribute vec4 a_color;      location 1; the node's displayed colour and opacity
+//   attribute vec2 a_texCoord;   location 2; 0..1, v from the top of the image
 //   uniform mat4 u_projection;   target units to clip space
 //   uniform sampler2D u_texture; unit 0 (a white texel when drawing untextured)
 //   uniform vec4 u_time;         frame-loop time t: (t / 10, t, 2t, 4t)
@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "kite/Object.h"
 
@@ -35,6 +36,14 @@ class GLProgram : public Object {
     int intValue = 0;
   };
   using UniformSet = std::map<std::string, Uniform>;
+
+  // Where the renderer feeds the standard attributes.
+  static constexpr int kVertexAttribPosition = 0;
+  static constexpr int kVertexAttribColor = 1;
+  static constexpr int kVertexAttribTexCoord = 2;
+  static constexpr const char* kAttributeNamePosition = "a_position";
+  static constexpr const char* kAttributeNameColor = "a_color";
+  static constexpr const char* kAttributeNameTexCoord = "a_texCoord";
 
   GLProgram() = default;
   ~GLProgram() override;
@@ -57,6 +66,22 @@ class GLProgram : public Object {
   void setUniformVec4(const std::string& name, float x, float y, float z, float w);
   // Column-major, as GL takes it.
   void setUniformMat4(const std::string& name, const float (&m)[16]);
+  // Binds an attribute name to a location at the next link. The standard
+  // names are bound to the renderer's locations already; the renderer feeds
+  // only those three locations.
+  void bindAttribLocation(const std::string& name, int index);
+  // Builds now when a context is live (true without one: it builds on first
+  // use); false (logged) when it does not build.
+  bool link();
+  // The renderer sets the standard uniforms for every batch it draws.
+  void updateUniforms() {}
+  // A handle for a named uniform, for the setters below; it stays valid
+  // across contexts. -1 when the built program has no such uniform.
+  int getUniformLocation(const std::string& name);
+  void setUniformLocationWith1i(int location, int v);
+  void setUniformLocationWith1f(int location, float v);
+  void setUniformLocationWith2f(int location, float x, float y);
+  void setUniformLocationWith4f(int location, float x, float y, float z, float w);
   // The values set so far (a shared snapshot: later sets do not change it).
   std::shared_ptr<const UniformSet> getUniforms() const { return uniforms_; }
 
@@ -71,6 +96,8 @@ class GLProgram : public Object {
  private:
   bool build();
   void set(const std::string& name, const Uniform& u);
+  const std::string* nameOfHandle(int handle) const;
+  void dropProgram();
 
   std::string vertexSource_;
   std::string fragmentSource_;
@@ -79,6 +106,8 @@ class GLProgram : public Object {
   uint64_t generation_ = 0;
   uint64_t failedGeneration_ = 0;
   std::unordered_map<std::string, int> locations_;
+  std::map<std::string, int> attributes_;  // bindings beyond the standard ones
+  std::vector<std::string> handles_;       // uniform names by handle
 };
 
 }  // namespace kite

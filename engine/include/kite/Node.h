@@ -17,8 +17,10 @@
 namespace kite {
 
 class Action;
+class Component;
 class Scene;
 class DrawContext;
+class GLProgram;
 class PhysicsBody;
 
 class Node : public Object {
@@ -220,6 +222,28 @@ class Node : public Object {
   // Draws this node's own content, in node space.
   virtual void draw(DrawContext& context);
 
+  // Program of the nodes that draw (null: the renderer's default). Sprite
+  // and the other content nodes draw through it.
+  virtual void setGLProgram(GLProgram* program);
+  virtual GLProgram* getGLProgram() const;
+
+  // --- components (see Component.h) ---
+  // False (logged) for null, a component that has an owner, or a name
+  // already taken here. Components step in phase (d), after the node's own
+  // update, in the order added, while the node is active; they stop with
+  // unscheduleAllCallbacks and cleanup, like the node's own step.
+  bool addComponent(Component* component);
+  // First component with the name, or null.
+  Component* getComponent(const std::string& name) const;
+  bool removeComponent(const std::string& name);
+  bool removeComponent(Component* component);
+  void removeAllComponents();
+  const RefVector<Component>& getComponents() const { return components_; }
+
+  // The scheduler's phase (d) call: update() when scheduled, then the
+  // components' steps.
+  void runStep(float dt);
+
   // Frame in which the node last entered: it first runs in the frame after.
   uint64_t enteredFrame() const { return enteredFrame_; }
 
@@ -266,6 +290,8 @@ class Node : public Object {
 
   RefPtr<Object> userObject_;
   RefPtr<PhysicsBody> physicsBody_;
+  RefPtr<GLProgram> glProgram_;
+  RefVector<Component> components_;
   void* userData_ = nullptr;
 
   bool running_ = false;

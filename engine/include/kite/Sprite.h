@@ -67,11 +67,9 @@ class Sprite : public Node {
   bool isFlippedX() const { return flipX_; }
   bool isFlippedY() const { return flipY_; }
 
+  // The shader program is Node's (setGLProgram; null: the renderer's default).
   void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
   const BlendFunc& getBlendFunc() const { return blend_; }
-  // Null: the renderer's default program.
-  void setGLProgram(GLProgram* program) { program_ = program; }
-  GLProgram* getGLProgram() const { return program_.get(); }
 
   void draw(DrawContext& context) override;
 
@@ -86,7 +84,6 @@ class Sprite : public Node {
   bool flipX_ = false;
   bool flipY_ = false;
   BlendFunc blend_ = kBlendAlpha;
-  RefPtr<GLProgram> program_;
   Vec2 corners_[4];
   Vec2 uv_[4];
 };

@@ -1,0 +1,147 @@
+#include "kite/Menu.h"
+
+#include <algorithm>
+
+#include "kite/Log.h"
+#include "kite/SceneManager.h"
+
+namespace kite {
+
+Menu::~Menu() {
+  if (listener_) SceneManager::shared().getEventDispatcher().removeListener(listener_.get());
+}
+
+Menu* Menu::create() { return createWithArray({}); }
+
+Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
+  auto* menu = new (std::nothrow) Menu();
+  if (menu && menu->initWithArray(items)) {
+    menu->autorelease();
+    return menu;
+  }
+  delete menu;
+  return nullptr;
+}
+
+bool Menu::init() { return initWithArray({}); }
+
+bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
+  if (!Layer::init()) return false;
+  SceneManager& sm = SceneManager::shared();
+  const Size visible = sm.getVisibleSize();
+  setPosition(sm.getVisibleOrigin() + Vec2(visible.width / 2, visible.height / 2));
+  setCascadeColorEnabled(true);
+  setCascadeOpacityEnabled(true);
+  for (MenuItem* item : items) {
+    if (!item) break;
+    addChild(item);
+  }
+  return true;
+}
+
+void Menu::onEnter() {
+  Layer::onEnter();
+  EventDispatcher& events = SceneManager::shared().getEventDispatcher();
+  if (listener_) events.removeListener(listener_.get());
+  listener_ = TouchListener::create();
+  listener_->setSwallowTouches(true);
+  listener_->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
+  listener_->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
+  listener_->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
+  listener_->onTouchCancelled = [this](Touch* t, Event*) { onTouchCancelled(t); };
+  events.addTouchListener(listener_.get(), this);
+}
+
+void Menu::onExit() {
+  if (state_ == State::TrackingTouch) {
+    if (selectedItem_) selectedItem_->unselected();
+    selectedItem_.reset();
+    state_ = State::Waiting;
+  }
+  if (listener_) {
+    SceneManager::shared().getEventDispatcher().removeListener(listener_.get());
+    listener_.reset();
+  }
+  Layer::onExit();
+}
+
+bool Menu::isShown() const {
+  for (const Node* n = this; n; n = n->getParent())
+    if (!n->isVisible()) return false;
+  return true;
+}
+
+MenuItem* Menu::itemForTouch(const Touch* touch) const {
+  const std::vector<Node*> order = childrenInDrawOrder();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    auto* item = dynamic_cast<MenuItem*>(*it);
+    if (!item || !item->isVisible() || !item->isEnabled()) continue;
+    const Vec2 local = item->convertToNodeSpace(touch->getLocation());
+    if (Rect(Vec2(), item->getContentSize()).containsPoint(local)) return item;
+  }
+  return nullptr;
+}
+
+bool Menu::onTouchBegan(Touch* touch) {
+  if (state_ != State::Waiting || !enabled_ || !isShown()) return false;
+  selectedItem_ = itemForTouch(touch);
+  if (!selectedItem_) return false;
+  state_ = State::TrackingTouch;
+  selectedItem_->selected();
+  return true;
+}
+
+void Menu::onTouchMoved(Touch* touch) {
+  if (state_ != State::TrackingTouch) return;
+  MenuItem* current = itemForTouch(touch);
+  if (current == selectedItem_.get()) return;
+  if (selectedItem_) selectedItem_->unselected();
+  selectedItem_ = current;
+  if (selectedItem_) selectedItem_->selected();
+}
+
+void Menu::onTouchEnded(Touch* touch) {
+  if (state_ != State::TrackingTouch) return;
+  // The release point decides, whether or not a move reported it first.
+  onTouchMoved(touch);
+  RefPtr<MenuItem> item = selectedItem_;
+  selectedItem_.reset();
+  state_ = State::Waiting;
+  if (item) {
+    item->unselected();
+    item->activate();
+  }
+}
+
+void Menu::onTouchCancelled(Touch*) {
+  if (state_ != State::TrackingTouch) return;
+  if (selectedItem_) selectedItem_->unselected();
+  selectedItem_.reset();
+  state_ = State::Waiting;
+}
+
+void Menu::alignItemsVerticallyWithPadding(float padding) {
+  float height = -padding;
+  for (Node* child : getChildren())
+    height += child->getContentSize().height * child->getScaleY() + padding;
+  float y = height / 2;
+  for (Node* child : getChildren()) {
+    const float h = child->getContentSize().height * child->getScaleY();
+    child->setPosition(0, y - h / 2);
+    y -= h + padding;
+  }
+}
+
+void Menu::alignItemsHorizontallyWithPadding(float padding) {
+  float width = -padding;
+  for (Node* child : getChildren())
+    width += child->getContentSize().width * child->getScaleX() + padding;
+  float x = -width / 2;
+  for (Node* child : getChildren()) {
+    const float w = child->getContentSize().width * child->getScaleX();
+    child->setPosition(x + w / 2, 0);
+    x += w + padding;
+  }
+}
+
+}  // namespace kite
