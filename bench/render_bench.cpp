@@ -1,7 +1,8 @@
 // The headless renderer on a 960x640 frame (480x320 design, content scale 2):
 //  - Frame: 500 alpha-blended sprites of 64x64 pixels from 4 textures plus 50
-//    translucent solid quads, drawn and finished (glFinish) each iteration;
-//    sprites grouped by texture (5 draw calls) or interleaved (550).
+//    labels (one textured quad each), drawn and finished (glFinish) each iteration;
+//    sprites grouped by texture (one call per texture and per label) or
+//    interleaved (one call per quad).
 //  - RawReference: the same 550 quads as one pre-built vertex array, one
 //    texture atlas and one glDrawArrays: the floor the engine is measured
 //    against (upload included, scene walk excluded).
@@ -19,6 +20,7 @@
 
 #include "kite/DrawContext.h"
 #include "kite/Image.h"
+#include "kite/Label.h"
 #include "kite/Renderer.h"
 #include "kite/Scene.h"
 #include "kite/SceneManager.h"
@@ -32,6 +34,7 @@ using namespace kite;
 
 constexpr int kSprites = 500;
 constexpr int kQuads = 50;
+const char* const kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kTextures = 4;
 constexpr int kSide = 64;  // pixels
 
@@ -83,8 +86,10 @@ Scene* buildScene(int sprites, int solidQuads, bool interleaved) {
     s->setOpacity(static_cast<uint8_t>(128 + rng.next(127)));
     scene->addChild(s);
   }
+  // Labels where the font is there, else translucent quads of a label's size.
   for (int i = 0; i < solidQuads; ++i) {
-    LayerColor* q = LayerColor::create(Color4B(20, 20, 20, 160), 60, 12);
+    Node* q = Label::createWithTTF("Score " + std::to_string(1000 + i), kFontFile, 12);
+    if (!q) q = LayerColor::create(Color4B(20, 20, 20, 160), 60, 12);
     q->setPosition(rng.next(420), rng.next(300));
     scene->addChild(q);
   }

@@ -115,8 +115,9 @@ void ClippingNode::drawClipped(DrawContext& context) {
   context.flush();  // what came before is drawn unclipped, and the target is bound
   const int layer = gLayer + 1;
   if (layer >= stencilBits() || layer >= 31) {
-    log("kite: clipping nodes nested %d deep exceed the stencil buffer; drawn unclipped",
-        layer + 1);
+    static bool logged = false;  // once: it would repeat every frame
+    if (!logged) log("kite: clipping nodes nested %d deep exceed the stencil buffer; drawn unclipped", layer + 1);
+    logged = true;
     visitContents(context);
     return;
   }

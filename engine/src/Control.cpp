@@ -105,8 +105,8 @@ void Control::removeInvocations(Object* target, const std::string* key, EventTyp
     InvocationList& list = invocations_[static_cast<size_t>(i)];
     InvocationList kept;
     for (auto& invocation : list) {
-      const bool matches = (!target || invocation->target == target) &&
-                           (!key || invocation->key == *key);
+      const bool matches =
+          (!target || invocation->target == target) && (!key || invocation->key == *key);
       if (matches)
         invocation->removed = true;  // a dispatch in flight skips it
       else

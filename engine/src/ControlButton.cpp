@@ -23,7 +23,8 @@ bool endsWith(const std::string& text, const char* suffix) {
   const std::string s(suffix);
   if (text.size() < s.size()) return false;
   return std::equal(s.rbegin(), s.rend(), text.rbegin(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
   });
 }
 
@@ -109,10 +110,11 @@ bool ControlButton::initWithLabelAndBackgroundSprite(Node* titleLabel,
 }
 
 bool ControlButton::initWithBackgroundSprite(NineSliceSprite* background) {
+  // Shows the image as it is, not shrunk to the empty title's margins.
+  const Size imageSize = background ? background->getPreferredSize() : Size();
   Label* empty = Label::createWithSystemFont("", kDefaultTitleFont, kDefaultTitleFontSize);
   if (!initWithLabelAndBackgroundSprite(empty, background)) return false;
-  // Shows the image as it is, not shrunk to the empty title's margins.
-  if (background) setPreferredSize(background->getPreferredSize());
+  setPreferredSize(imageSize);
   return true;
 }
 
@@ -161,8 +163,7 @@ Color3B ControlButton::getTitleColorForState(State state) const {
 
 void ControlButton::setTitleLabelForState(Node* titleLabel, State state) {
   if (titleLabel && titleLabel->getParent() && titleLabel->getParent() != this) {
-    log("kite: ControlButton: the title label (tag %d) already has a parent",
-        titleLabel->getTag());
+    log("kite: ControlButton: the title label (tag %d) already has a parent", titleLabel->getTag());
     return;
   }
   auto it = titleLabels_.find(state);
@@ -340,8 +341,7 @@ void ControlButton::onTouchDownHook() {
 // --- touches ---
 
 bool ControlButton::onTouchBegan(Touch* touch, Event*) {
-  if (!isTouchInside(touch) || !isEnabled() || !isVisible() || !hasVisibleParents())
-    return false;
+  if (!isTouchInside(touch) || !isEnabled() || !isVisible() || !hasVisibleParents()) return false;
   RefPtr<Node> keepAlive(this);  // the handlers may remove the button
   pushed_ = true;
   setHighlighted(true);

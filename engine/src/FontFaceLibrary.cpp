@@ -37,6 +37,10 @@ FontLibrary::FontLibrary() {
 FontLibrary::~FontLibrary() {
   faces_.clear();
   if (library_) FT_Done_FreeType(library_);
+  // Every fontconfig call goes through this library, so nothing of it is
+  // in use any more; releasing its configuration also frees what it keeps
+  // behind encoded offsets, which leak checkers cannot follow.
+  FcFini();
 }
 
 FontFace* FontLibrary::face(const std::string& fullPath, int index) {
@@ -108,9 +112,9 @@ bool FontLibrary::findCjkFont(std::string& path, int& index) {
       FcPatternGetInteger(font, FC_INDEX, 0, &faceIndex);
       const std::string filePath = reinterpret_cast<const char*>(file);
       const bool isPreferred = hasFamily(font, kPreferredCjkFamily);
-      const bool better = !found || (isPreferred && !preferred) ||
-                          (isPreferred == preferred &&
-                           std::tie(filePath, faceIndex) < std::tie(path, index));
+      const bool better =
+          !found || (isPreferred && !preferred) ||
+          (isPreferred == preferred && std::tie(filePath, faceIndex) < std::tie(path, index));
       if (better) {
         path = filePath;
         index = faceIndex;

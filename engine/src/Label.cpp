@@ -82,8 +82,7 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 Label* Label::createWithTTF(const TTFConfig& config, const std::string& text,
                             TextHAlignment hAlignment, float maxLineWidth) {
   return makeLabel([&](Label& l) {
-    return l.initWithTTF(config, text, Size::zero(), hAlignment, TextVAlignment::Top,
-                         maxLineWidth);
+    return l.initWithTTF(config, text, Size::zero(), hAlignment, TextVAlignment::Top, maxLineWidth);
   });
 }
 
@@ -96,8 +95,7 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 }
 
 bool Label::initWithTTF(const TTFConfig& config, const std::string& text, const Size& dimensions,
-                        TextHAlignment hAlignment, TextVAlignment vAlignment,
-                        float maxLineWidth) {
+                        TextHAlignment hAlignment, TextVAlignment vAlignment, float maxLineWidth) {
   if (!Node::init()) return false;
   text_ = text;
   dimensions_ = Size(lengthOrZero(dimensions.width), lengthOrZero(dimensions.height));
@@ -107,9 +105,9 @@ bool Label::initWithTTF(const TTFConfig& config, const std::string& text, const 
   return setTTFConfig(config);
 }
 
-bool Label::initWithSystemFont(const std::string& text, const std::string& fontName,
-                               float fontSize, const Size& dimensions,
-                               TextHAlignment hAlignment, TextVAlignment vAlignment) {
+bool Label::initWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
+                               const Size& dimensions, TextHAlignment hAlignment,
+                               TextVAlignment vAlignment) {
   if (!Node::init() || !validFontSize(fontSize, fontName)) return false;
   text_ = text;
   dimensions_ = Size(lengthOrZero(dimensions.width), lengthOrZero(dimensions.height));
@@ -161,9 +159,7 @@ void Label::setString(const std::string& text) {
   relayout();
 }
 
-int Label::getStringLength() const {
-  return layout_ ? static_cast<int>(layout_->codePoints) : 0;
-}
+int Label::getStringLength() const { return layout_ ? static_cast<int>(layout_->codePoints) : 0; }
 
 int Label::getStringNumLines() const {
   return layout_ ? static_cast<int>(layout_->lines.size()) : 0;

@@ -28,17 +28,18 @@ struct Range {
 };
 
 bool isClosingPunctuation(char32_t c) {
-  static constexpr char32_t kClosing[] = {
-      U'!', U')', U',', U'.', U':', U';', U'?', U']', U'}', U'%', 0x2019, 0x201D, 0x2026,
-      0x3001, 0x3002, 0x3009, 0x300B, 0x300D, 0x300F, 0x3011, 0x3015, 0x3017, 0x3019, 0x301B,
-      0x30FC, 0xFF01, 0xFF09, 0xFF0C, 0xFF0E, 0xFF1A, 0xFF1B, 0xFF1F, 0xFF3D, 0xFF5D, 0xFF05};
+  static constexpr char32_t kClosing[] = {U'!',   U')',   U',',   U'.',   U':',   U';',   U'?',
+                                          U']',   U'}',   U'%',   0x2019, 0x201D, 0x2026, 0x3001,
+                                          0x3002, 0x3009, 0x300B, 0x300D, 0x300F, 0x3011, 0x3015,
+                                          0x3017, 0x3019, 0x301B, 0x30FC, 0xFF01, 0xFF09, 0xFF0C,
+                                          0xFF0E, 0xFF1A, 0xFF1B, 0xFF1F, 0xFF3D, 0xFF5D, 0xFF05};
   return std::find(std::begin(kClosing), std::end(kClosing), c) != std::end(kClosing);
 }
 
 bool isOpeningPunctuation(char32_t c) {
-  static constexpr char32_t kOpening[] = {U'(', U'[', U'{', 0x2018, 0x201C, 0x3008, 0x300A,
-                                          0x300C, 0x300E, 0x3010, 0x3014, 0x3016, 0x3018,
-                                          0x301A, 0xFF08, 0xFF3B, 0xFF5B};
+  static constexpr char32_t kOpening[] = {U'(',   U'[',   U'{',   0x2018, 0x201C, 0x3008,
+                                          0x300A, 0x300C, 0x300E, 0x3010, 0x3014, 0x3016,
+                                          0x3018, 0x301A, 0xFF08, 0xFF3B, 0xFF5B};
   return std::find(std::begin(kOpening), std::end(kOpening), c) != std::end(kOpening);
 }
 
@@ -146,7 +147,8 @@ std::u32string decodeUtf8(const std::string& text) {
     for (; j < length && i + j < n && (static_cast<unsigned char>(text[i + j]) & 0xC0) == 0x80; ++j)
       cp = (cp << 6) | (static_cast<unsigned char>(text[i + j]) & 0x3F);
     i += j;
-    const bool valid = j == length && cp >= minimum && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+    const bool valid =
+        j == length && cp >= minimum && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
     out.push_back(valid ? cp : kReplacement);
   }
   return out;
@@ -160,16 +162,12 @@ bool isCjkCharacter(char32_t c) {
          (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
-LabelLayout layoutText(const std::string& text, FontFace* primary, const LayoutRequest& request) {
-  LabelLayout layout;
-  const float size = request.fontSize;
-  layout.lineHeight = primary->lineHeight() * size;
-  const float ascender = primary->ascender() * size;
-  const std::u32string codePoints = decodeUtf8(text);
-  layout.codePoints = codePoints.size();
+namespace {
 
-  std::vector<Item> items;
-  std::vector<Range> paragraphs;
+// The text's characters as items, and its paragraphs (split at '\n') as
+// ranges of them; no paragraph at all for empty text.
+void collectItems(const std::u32string& codePoints, FontFace* primary, float size,
+                  std::vector<Item>& items, std::vector<Range>& paragraphs) {
   FontLibrary& library = FontLibrary::shared();
   size_t paragraphStart = 0;
   for (char32_t cp : codePoints) {
@@ -181,7 +179,51 @@ LabelLayout layoutText(const std::string& text, FontFace* primary, const LayoutR
     }
   }
   if (!codePoints.empty()) paragraphs.push_back({paragraphStart, items.size()});
+}
 
+float alignmentFactor(TextHAlignment a) {
+  return a == TextHAlignment::Left ? 0.f : a == TextHAlignment::Center ? 0.5f : 1.f;
+}
+float alignmentFactor(TextVAlignment a) {
+  return a == TextVAlignment::Top ? 0.f : a == TextVAlignment::Center ? 0.5f : 1.f;
+}
+
+// Aligns the lines in the content box and places their glyphs.
+void placeLines(const std::vector<Item>& items, const std::vector<Range>& ranges,
+                const std::vector<float>& widths, float textHeight, float ascender,
+                const LayoutRequest& request, LabelLayout& layout) {
+  const float size = request.fontSize;
+  const float hFactor = alignmentFactor(request.hAlignment);
+  const float firstTop =
+      (layout.contentSize.height - textHeight) * alignmentFactor(request.vAlignment);
+  for (size_t k = 0; k < ranges.size(); ++k) {
+    LaidLine line;
+    line.x = (layout.contentSize.width - widths[k]) * hFactor;
+    line.top = firstTop + static_cast<float>(k) * layout.lineHeight;
+    line.width = widths[k];
+    layout.lines.push_back(line);
+    float pen = line.x;
+    for (size_t i = ranges[k].begin; i < ranges[k].end; ++i) {
+      if (i > ranges[k].begin) pen += kerning(items[i - 1], items[i], size);
+      if (!items[i].space)
+        layout.glyphs.push_back({items[i].face, items[i].glyph, pen, line.top + ascender});
+      pen += items[i].advance;
+    }
+  }
+}
+
+}  // namespace
+
+LabelLayout layoutText(const std::string& text, FontFace* primary, const LayoutRequest& request) {
+  LabelLayout layout;
+  const float size = request.fontSize;
+  layout.lineHeight = primary->lineHeight() * size;
+  const std::u32string codePoints = decodeUtf8(text);
+  layout.codePoints = codePoints.size();
+
+  std::vector<Item> items;
+  std::vector<Range> paragraphs;
+  collectItems(codePoints, primary, size, items, paragraphs);
   std::vector<Range> ranges;
   for (const Range& paragraph : paragraphs)
     breakParagraph(items, paragraph, request.wrapWidth, size, ranges);
@@ -197,30 +239,9 @@ LabelLayout layoutText(const std::string& text, FontFace* primary, const LayoutR
   }
   const float textHeight = static_cast<float>(ranges.size()) * layout.lineHeight;
   const Size& dims = request.dimensions;
-  layout.contentSize = Size(dims.width > 0 ? dims.width : textWidth,
-                            dims.height > 0 ? dims.height : textHeight);
-
-  const float hFactor = request.hAlignment == TextHAlignment::Left     ? 0.f
-                        : request.hAlignment == TextHAlignment::Center ? 0.5f
-                                                                        : 1.f;
-  const float vFactor = request.vAlignment == TextVAlignment::Top      ? 0.f
-                        : request.vAlignment == TextVAlignment::Center ? 0.5f
-                                                                        : 1.f;
-  const float firstTop = (layout.contentSize.height - textHeight) * vFactor;
-  for (size_t k = 0; k < ranges.size(); ++k) {
-    LaidLine line;
-    line.x = (layout.contentSize.width - widths[k]) * hFactor;
-    line.top = firstTop + static_cast<float>(k) * layout.lineHeight;
-    line.width = widths[k];
-    layout.lines.push_back(line);
-    float pen = line.x;
-    for (size_t i = ranges[k].begin; i < ranges[k].end; ++i) {
-      if (i > ranges[k].begin) pen += kerning(items[i - 1], items[i], size);
-      if (!items[i].space) layout.glyphs.push_back({items[i].face, items[i].glyph, pen,
-                                                     line.top + ascender});
-      pen += items[i].advance;
-    }
-  }
+  layout.contentSize =
+      Size(dims.width > 0 ? dims.width : textWidth, dims.height > 0 ? dims.height : textHeight);
+  placeLines(items, ranges, widths, textHeight, primary->ascender() * size, request, layout);
   return layout;
 }
 

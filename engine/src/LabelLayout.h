@@ -30,15 +30,15 @@ struct LaidGlyph {
 };
 
 struct LaidLine {
-  float x = 0;      // from the content's left edge
-  float top = 0;    // down from the content's top edge
+  float x = 0;    // from the content's left edge
+  float top = 0;  // down from the content's top edge
   float width = 0;
 };
 
 struct LayoutRequest {
   float fontSize = 12;
-  Size dimensions;        // zero parts are fitted to the text
-  float wrapWidth = 0;    // 0: no wrapping
+  Size dimensions;      // zero parts are fitted to the text
+  float wrapWidth = 0;  // 0: no wrapping
   TextHAlignment hAlignment = TextHAlignment::Left;
   TextVAlignment vAlignment = TextVAlignment::Top;
 };

@@ -266,7 +266,8 @@ void ParticleSystem::emit(double dt) {
     emitCounter_ -= rate;
   }
   elapsed_ += dt;
-  if (duration_ != kDurationInfinity && duration_ < elapsed_) stopSystem();
+  // Like an action: done in the first frame that reaches the duration.
+  if (duration_ != kDurationInfinity && elapsed_ >= duration_ - 1e-6) stopSystem();
 }
 
 void ParticleSystem::addParticle() {

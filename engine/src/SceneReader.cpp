@@ -101,6 +101,13 @@ Node* SceneGraphBuilder::readNode(const Value& entry, Node* parent, int depth, s
     return nullptr;
   }
   SceneNodeData data(entry.asValueMap(), &r_);
+  SceneNodeData* outerData = r_.currentData_;
+  r_.currentData_ = &data;
+  struct Restore {
+    SceneReader& r;
+    SceneNodeData* data;
+    ~Restore() { r.currentData_ = data; }
+  } restore{r_, outerData};
   std::string kind;
   if (!data.getString("kind", &kind)) {
     if (!data.has("kind")) r_.reportError("the node has no 'kind'; left out");
@@ -318,7 +325,7 @@ Node* SceneReader::readFile(const std::string& name, Object* owner) {
     }
   if (static_cast<int>(files_.size()) >= kMaxFileDepth)
     return fail("nested files deeper than " + std::to_string(kMaxFileDepth) + " levels");
-  return readText(FileUtils::shared().getStringFromFile(fullPath), file, fullPath, owner);
+  return readText(FileUtils::shared().getStringFromFile(file), file, fullPath, owner);
 }
 
 Node* SceneReader::readText(const std::string& text, const std::string& source,

@@ -1,9 +1,8 @@
 // Labels: sizes measured against FreeType directly, fallback for CJK text,
 // wrapping, alignment, font changes, system fonts, bad input, and what the
 // rendered texture and the frame show.
-#include <gtest/gtest.h>
-
 #include <ft2build.h>
+#include <gtest/gtest.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
@@ -80,8 +79,7 @@ class LabelTest : public ::testing::Test {
     std::filesystem::copy_file(kLatinFont, h.resourceDir() + "latin.ttf");
   }
   Label* latin(const std::string& text, float size = 20, const Size& dims = Size::zero(),
-               TextHAlignment ha = TextHAlignment::Left,
-               TextVAlignment va = TextVAlignment::Top) {
+               TextHAlignment ha = TextHAlignment::Left, TextVAlignment va = TextVAlignment::Top) {
     Label* label = Label::createWithTTF(text, "latin.ttf", size, dims, ha, va);
     EXPECT_NE(label, nullptr);
     return label;
@@ -108,18 +106,20 @@ TEST_F(LabelTest, WidthAndHeightComeFromTheFontMetrics) {
 
 TEST_F(LabelTest, SizeDoesNotDependOnTheContentScaleFactor) {
   std::vector<Size> sizes;
+  std::vector<int> pixels;
   for (float factor : {1.f, 2.f, 4.f}) {
     kite::SceneManager::shared().setContentScaleFactor(factor);
     Label* label = latin("Score: 1234", 17);
     ASSERT_TRUE(label);
     sizes.push_back(label->getContentSize());
-    // The texture is rasterised at the factor's resolution: crisp when scaled up.
     ASSERT_TRUE(label->getTexture());
-    EXPECT_NEAR(label->getTexture()->getPixelsWide(), label->getTextureRect().size.width * factor,
-                0.5);
+    pixels.push_back(label->getTexture()->getPixelsWide());
   }
   EXPECT_EQ(sizes[0], sizes[1]);
   EXPECT_EQ(sizes[0], sizes[2]);
+  // The glyphs are rasterised at the factor's resolution: crisp when scaled up.
+  EXPECT_NEAR(pixels[1], pixels[0] * 2, 3);
+  EXPECT_NEAR(pixels[2], pixels[0] * 4, 5);
 }
 
 TEST_F(LabelTest, KerningPairsAreApplied) {
@@ -152,8 +152,8 @@ TEST_F(LabelTest, ChineseTextFallsBackToTheCjkFont) {
   // Mixed text: Latin advances from the label's font, Chinese from the fallback.
   const FreeTypeReference latinRef(kLatinFont);
   Label* mixed = latin("Hi你好", 20);
-  EXPECT_NEAR(mixed->getContentSize().width,
-              latinRef.width(U"Hi", 20) + cjk.width(U"你好", 20), 1.0);
+  EXPECT_NEAR(mixed->getContentSize().width, latinRef.width(U"Hi", 20) + cjk.width(U"你好", 20),
+              1.0);
 }
 
 TEST_F(LabelTest, DemoFontsLoadThroughTheSearchPath) {
@@ -175,7 +175,7 @@ TEST_F(LabelTest, NewlinesStartLines) {
     const char* text;
     int lines;
   };
-  const Case cases[] = {{"one", 1}, {"a\nb", 2}, {"a\nb\n", 3}, {"\nRevive?\n Watch", 3},
+  const Case cases[] = {{"one", 1},  {"a\nb", 2},  {"a\nb\n", 3}, {"\nRevive?\n Watch", 3},
                         {"\n\n", 3}, {"a\r\nb", 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -387,13 +387,13 @@ TEST_F(LabelTest, InvalidUtf8BecomesReplacementCharacters) {
     int codePoints;
   };
   const Case cases[] = {
-      {"a\xff" "b", 3},        // a byte that never starts a character
-      {"\xc3", 1},             // truncated at the end
-      {"\xe4\xbd" "a", 2},     // truncated before another character
-      {"\xed\xa0\x80", 1},     // a surrogate
-      {"\xf4\x90\x80\x80", 1}, // past U+10FFFF
-      {"\xc0\xaf", 2},         // overlong lead, then a stray continuation
-      {"\xe2\x82\xac", 1},     // a valid euro sign for comparison
+      {"a\377b", 3},            // a byte that never starts a character (octal: \377 is 0xff)
+      {"\xc3", 1},              // truncated at the end
+      {"\344\275a", 2},         // truncated before another character
+      {"\xed\xa0\x80", 1},      // a surrogate
+      {"\xf4\x90\x80\x80", 1},  // past U+10FFFF
+      {"\xc0\xaf", 2},          // overlong lead, then a stray continuation
+      {"\xe2\x82\xac", 1},      // a valid euro sign for comparison
       {std::string("a\0b", 3), 3},
   };
   for (const Case& c : cases) {

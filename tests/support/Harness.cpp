@@ -20,6 +20,8 @@
 #include "kite/Scene.h"
 #include "kite/SceneManager.h"
 #include "kite/Settings.h"
+#include "kite/SpriteFrameCache.h"
+#include "kite/TextureCache.h"
 
 namespace testing_support {
 
@@ -72,6 +74,8 @@ Harness::~Harness() {
   kite::HttpClient::getInstance()->clearSentRequests();
   kite::SceneManager::shared().reset();
   kite::Audio::shared().reset();
+  kite::TextureCache::shared().removeAllTextures();
+  kite::SpriteFrameCache::shared().removeSpriteFrames();
   kite::Settings::shared().close();
   kite::FileUtils::shared().reset();
   kite::Config::shared().reset();

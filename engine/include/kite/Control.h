@@ -77,9 +77,9 @@ class Control : public Node {
       logMissingTarget();
       return;
     }
-    addInvocation(target, keyOf(action),
-                  [target, action](Object* sender, EventType e) { (target->*action)(sender, e); },
-                  events);
+    addInvocation(
+        target, keyOf(action),
+        [target, action](Object* sender, EventType e) { (target->*action)(sender, e); }, events);
   }
   template <class T, class C>
   void addTarget(T* target, void (C::*action)(Object*, EventType), EventType events) {

@@ -6,12 +6,13 @@
 // states are hidden. Anchor (0.5, 0.5); the button passes its opacity and
 // colour on to its children.
 //
-// Size: while the button adjusts its background (the default, and whenever
-// the preferred size is zero) the background is the title's size plus the
-// margins on each side, but at least the preferred size. Setting a non-zero
-// preferred size turns adjusting off: the background then takes exactly the
-// preferred size, whatever the title's length. The content size is the
-// background's size.
+// Size: while the button adjusts its background (the default, and again
+// once the preferred size is set to zero) the background is the title's size
+// plus the margins on each side, but at least the preferred size. Setting a
+// non-zero preferred size turns adjusting off: the background then takes
+// exactly the preferred size, whatever the title's length (with adjusting
+// switched off and no preferred size it keeps its own). Every state's
+// background gets that size, and it is the button's content size.
 //
 // Touch: a touch is claimed only when it lies inside the bounding box, the
 // button is enabled and visible, and every ancestor is visible (checked in

@@ -60,8 +60,8 @@ class Label : public Node {
 
   // Null (one log line naming the file) when the font file is missing or
   // is not a font.
-  static Label* createWithTTF(const std::string& text, const std::string& fontFile,
-                              float fontSize, const Size& dimensions = Size::zero(),
+  static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                              const Size& dimensions = Size::zero(),
                               TextHAlignment hAlignment = TextHAlignment::Left,
                               TextVAlignment vAlignment = TextVAlignment::Top);
   static Label* createWithTTF(const TTFConfig& config, const std::string& text,
@@ -137,8 +137,8 @@ class Label : public Node {
   void enableOutline(const Color4B& color, float outlineSize = -1);
   // The glyphs (with their outline) offset by `offset` points, under them.
   // Blur is not supported and ignored.
-  void enableShadow(const Color4B& color = Color4B(0, 0, 0, 255),
-                    const Size& offset = Size(2, -2), int blurRadius = 0);
+  void enableShadow(const Color4B& color = Color4B(0, 0, 0, 255), const Size& offset = Size(2, -2),
+                    int blurRadius = 0);
   void disableEffect();
   void disableEffect(LabelEffect effect);
   bool isOutlineEnabled() const { return outline_ && ttfConfig_.outlineSize > 0; }

@@ -1,8 +1,8 @@
 // ParticleSystem: a point emitter of textured, coloured quads, set up from a
 // definition file or in code, stepped once a frame (phase (d)) while it runs.
 // It emits `emissionRate` particles a second (one each 1 / rate seconds of
-// frame time, never more than `maxParticles` alive) until `duration` has
-// passed (-1: forever), then stops; a stopped system with no particles left
+// frame time, never more than `maxParticles` alive) until the frame in
+// which `duration` is reached (-1: forever), then stops; a stopped system with no particles left
 // removes itself from its parent when auto-remove is on. Every variance is
 // drawn as value + variance * u, u uniform in [-1, 1) from the engine's one
 // seeded generator (kite::random), so a seeded run repeats exactly.

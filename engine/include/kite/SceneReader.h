@@ -24,6 +24,7 @@
 #include "kite/NodeLoaderLibrary.h"
 #include "kite/Object.h"
 #include "kite/SceneFileCallbacks.h"
+#include "kite/SceneNodeData.h"
 
 namespace kite {
 
@@ -87,6 +88,9 @@ class SceneReader : public Object {
   void reportNote(const std::string& message) { report(SceneIssue::Severity::Note, message); }
   const std::string& getCurrentFile() const;
   std::string getCurrentNodePath() const;
+  // The entry being built, while its loader's createNode and loadProperties
+  // run (a loader that needs a property to make its node reads it here).
+  SceneNodeData* getCurrentNodeData() const { return currentData_; }
 
   // Internal state of one file being read (SceneReader.cpp).
   struct FileState;
@@ -103,6 +107,7 @@ class SceneReader : public Object {
   SceneFileCallbackResolver* resolver_ = nullptr;
   SceneFileNodeLoadedListener* loadedListener_ = nullptr;
   RefPtr<AnimationManager> lastManager_;
+  SceneNodeData* currentData_ = nullptr;
   std::vector<FileState*> files_;  // innermost last
   std::vector<SceneIssue> issues_;
 

@@ -1,0 +1,14 @@
+// QFTriggerLoader: builds QFTrigger nodes for scene-file entries of class
+// "QFTrigger"; the sprite loader base applies every property the file gives
+// (image or frame, flips, colour, opacity, blending).
+#pragma once
+
+#include "kite/NodeLoader.h"
+
+class QFTriggerLoader : public kite::SpriteLoader {
+ public:
+  // A new loader, released at the end of the frame unless kept.
+  static QFTriggerLoader* loader();
+  // QFTrigger::create(); the parent and the reader are not used.
+  kite::Node* createNode(kite::Node* parent, kite::SceneReader* reader) override;
+};

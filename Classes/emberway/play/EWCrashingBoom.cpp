@@ -1,0 +1,4 @@
+// Minimal stand-in: see EWCrashingBoom.h.
+#include "EWCrashingBoom.h"
+
+EWCrashingBoom* EWCrashingBoom::create() { return kite::create<EWCrashingBoom>(); }

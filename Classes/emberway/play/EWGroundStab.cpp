@@ -1,0 +1,4 @@
+// Minimal stand-in: see EWGroundStab.h.
+#include "EWGroundStab.h"
+
+EWGroundStab* EWGroundStab::create() { return kite::create<EWGroundStab>(); }

@@ -1,0 +1,4 @@
+// Minimal stand-in: see QFTrigger.h.
+#include "QFTrigger.h"
+
+QFTrigger* QFTrigger::create() { return kite::create<QFTrigger>(); }

@@ -1,0 +1,11 @@
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+uniform mat4 u_projection;
+varying lowp vec4 v_fragmentColor;
+varying mediump vec2 v_texCoord;
+void main() {
+  gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
+  v_fragmentColor = a_color;
+  v_texCoord = a_texCoord;
+}

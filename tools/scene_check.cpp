@@ -1,0 +1,168 @@
+// scene-check: reads scene files with the engine's reader, as a game would,
+// and prints every fault of the files as "file: node/path: message". Exits 1
+// when any file has a fault, 2 on a usage error, 0 otherwise. Things only a
+// running game can settle (classes it registers, custom properties and
+// call-backs it handles) are notes, shown with --verbose.
+//
+//   scene-check [--root DIR] [--search-path PATH]... [--resolution DIR]...
+//               [--verbose] [--markdown] FILE...
+//
+// --root, --search-path and --resolution set up the file look-up the way the
+// game does, so nested files, images, fonts and particle files are found.
+// With --markdown each FILE is a Markdown document whose code blocks fenced
+// as ```json scene are checked (named FILE:LINE).
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kite/FileUtils.h"
+#include "kite/Log.h"
+#include "kite/SceneManager.h"
+#include "kite/SceneReader.h"
+#include "kite/View.h"
+
+namespace {
+
+struct Options {
+  std::string root = ".";
+  std::vector<std::string> searchPaths, resolutions, files;
+  bool verbose = false;
+  bool markdown = false;
+};
+
+int usage(const char* message) {
+  std::fprintf(stderr, "scene-check: %s\n", message);
+  std::fprintf(stderr,
+               "usage: scene-check [--root DIR] [--search-path PATH]... [--resolution DIR]... "
+               "[--verbose] [--markdown] FILE...\n");
+  return 2;
+}
+
+bool parse(int argc, char** argv, Options* o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= argc) return false;
+      *out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--root") {
+      if (!value(&o->root)) return false;
+    } else if (a == "--search-path") {
+      if (!value(&v)) return false;
+      o->searchPaths.push_back(v);
+    } else if (a == "--resolution") {
+      if (!value(&v)) return false;
+      o->resolutions.push_back(v);
+    } else if (a == "--verbose") {
+      o->verbose = true;
+    } else if (a == "--markdown") {
+      o->markdown = true;
+    } else if (!a.empty() && a[0] == '-') {
+      return false;
+    } else {
+      o->files.push_back(a);
+    }
+  }
+  return !o->files.empty();
+}
+
+struct Source {
+  std::string name;  // as reported
+  std::string text;
+};
+
+bool readWhole(const std::string& path, std::string* out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  *out = s.str();
+  return true;
+}
+
+// The ```json scene blocks of a Markdown document.
+std::vector<Source> sceneBlocks(const std::string& doc, const std::string& name) {
+  std::vector<Source> blocks;
+  std::istringstream lines(doc);
+  std::string line;
+  int number = 0, start = 0;
+  bool inside = false;
+  std::string text;
+  while (std::getline(lines, line)) {
+    ++number;
+    if (!inside && line.rfind("```json scene", 0) == 0) {
+      inside = true;
+      start = number + 1;
+      text.clear();
+    } else if (inside && line.rfind("```", 0) == 0) {
+      inside = false;
+      blocks.push_back({name + ":" + std::to_string(start), text});
+    } else if (inside) {
+      text += line + "\n";
+    }
+  }
+  return blocks;
+}
+
+// Prints the reader's issues; true when none is an error.
+bool printIssues(const kite::SceneReader& reader, bool verbose) {
+  bool clean = true;
+  for (const kite::SceneIssue& issue : reader.getIssues()) {
+    if (issue.severity == kite::SceneIssue::Severity::Error) {
+      std::printf("%s\n", issue.text().c_str());
+      clean = false;
+    } else if (verbose) {
+      std::printf("note: %s\n", issue.text().c_str());
+    }
+  }
+  return clean;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!parse(argc, argv, &o)) return usage("no file to check, or a bad option");
+
+  // The reader's own lines are printed from its issue list.
+  kite::setLogSink([](const kite::LogLine&) {});
+  kite::FileUtils& files = kite::FileUtils::shared();
+  // Absolute, so that resolved paths read back the same wherever they go.
+  char* absolute = realpath(o.root.c_str(), nullptr);
+  if (!absolute) return usage(("no resource root " + o.root).c_str());
+  files.setResourceRoot(absolute);
+  std::free(absolute);
+  for (const std::string& p : o.searchPaths) files.addSearchPath(p);
+  for (const std::string& r : o.resolutions) files.addResolutionDirectory(r);
+  kite::SceneManager::shared().setView(kite::View::create("scene-check", kite::Size(960, 640)));
+
+  bool clean = true;
+  for (const std::string& file : o.files) {
+    kite::RefPtr<kite::SceneReader> reader =
+        kite::SceneReader::create(kite::NodeLoaderLibrary::newDefault());
+    std::string text;
+    if (!readWhole(file, &text)) {
+      std::printf("%s: cannot be read\n", file.c_str());
+      clean = false;
+      continue;
+    }
+    if (o.markdown) {
+      const std::vector<Source> blocks = sceneBlocks(text, file);
+      if (blocks.empty()) {
+        std::printf("%s: holds no ```json scene block\n", file.c_str());
+        clean = false;
+      }
+      for (const Source& b : blocks) reader->readFromString(b.text, b.name);
+    } else {
+      reader->readFromString(text, file);
+    }
+    clean = printIssues(*reader, o.verbose) && clean;
+    kite::AutoreleasePool::shared().drain();
+  }
+  return clean ? 0 : 1;
+}
