@@ -2,6 +2,7 @@
 // every node kind, registered classes with their call-backs, nested files
 // (one of which nests itself), timelines run by name with and without a
 // tween, and frames stepped so the timeline actions and call-backs run.
+#include <sanitizer/lsan_interface.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include "kite/AnimationManager.h"
 #include "kite/FileUtils.h"
 #include "kite/Image.h"
+#include "kite/Label.h"
 #include "kite/Log.h"
 #include "kite/Scene.h"
 #include "kite/SceneManager.h"
@@ -101,6 +103,12 @@ Fixture& fixture() {
     files.addSearchPath("/usr/share/fonts/truetype/dejavu");
     kite::SpriteFrameCache::shared().addSpriteFrame(
         kite::SpriteFrame::create("img.png", kite::Rect(0, 0, 4, 4)), "frame");
+
+    // fontconfig loads its configuration once, keeping it behind offsets the
+    // leak checker cannot follow: load it here, unwatched.
+    __lsan_disable();
+    kite::Label::createWithSystemFont("x", "sans-serif", 12);
+    __lsan_enable();
 
     auto* fx = new Fixture();
     kite::SceneManager& sm = kite::SceneManager::shared();

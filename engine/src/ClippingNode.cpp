@@ -116,7 +116,9 @@ void ClippingNode::drawClipped(DrawContext& context) {
   const int layer = gLayer + 1;
   if (layer >= stencilBits() || layer >= 31) {
     static bool logged = false;  // once: it would repeat every frame
-    if (!logged) log("kite: clipping nodes nested %d deep exceed the stencil buffer; drawn unclipped", layer + 1);
+    if (!logged)
+      log("kite: clipping nodes nested %d deep exceed the stencil buffer; drawn unclipped",
+          layer + 1);
     logged = true;
     visitContents(context);
     return;

@@ -7,9 +7,13 @@ namespace kite {
 
 namespace {
 
-uint8_t channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+uint8_t channel(float v) {
+  return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
 
-Color4B toBytes(const Color4F& c) { return Color4B(channel(c.r), channel(c.g), channel(c.b), channel(c.a)); }
+Color4B toBytes(const Color4F& c) {
+  return Color4B(channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+}
 
 constexpr float kLineHalfWidth = 0.5f;
 constexpr float kTwoPi = 2.f * kPi;
@@ -49,10 +53,12 @@ void DrawNode::addTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Co
 }
 
 void DrawNode::addFan(const std::vector<Vec2>& outline, const Color4B& color) {
-  for (size_t i = 1; i + 1 < outline.size(); ++i) addTriangle(outline[0], outline[i], outline[i + 1], color);
+  for (size_t i = 1; i + 1 < outline.size(); ++i)
+    addTriangle(outline[0], outline[i], outline[i + 1], color);
 }
 
-void DrawNode::addQuadStrip(const Vec2& from, const Vec2& to, float halfWidth, const Color4B& color) {
+void DrawNode::addQuadStrip(const Vec2& from, const Vec2& to, float halfWidth,
+                            const Color4B& color) {
   if (from == to || halfWidth <= 0) return;
   const Vec2 n = leftNormal(from, to) * halfWidth;
   addTriangle(from + n, from - n, to + n, color);
@@ -182,7 +188,8 @@ void DrawNode::drawCircle(const Vec2& center, float radius, float angle, unsigne
   points.reserve(segments);
   for (unsigned i = 0; i < segments; ++i) {
     const float a = angle + kTwoPi * static_cast<float>(i) / static_cast<float>(segments);
-    points.emplace_back(center.x + radius * std::cos(a) * scaleX, center.y + radius * std::sin(a) * scaleY);
+    points.emplace_back(center.x + radius * std::cos(a) * scaleX,
+                        center.y + radius * std::sin(a) * scaleY);
   }
   drawPoly(points.data(), static_cast<int>(points.size()), true, color);
   if (lineToCenter) drawLine(points[0], center, color);
@@ -192,10 +199,12 @@ void DrawNode::drawSolidCircle(const Vec2& center, float radius, float angle, un
                                float scaleX, float scaleY, const Color4F& color) {
   if (segments < 3 || radius <= 0) return;
   const Color4B c = toBytes(color);
-  Vec2 previous(center.x + radius * std::cos(angle) * scaleX, center.y + radius * std::sin(angle) * scaleY);
+  Vec2 previous(center.x + radius * std::cos(angle) * scaleX,
+                center.y + radius * std::sin(angle) * scaleY);
   for (unsigned i = 1; i <= segments; ++i) {
     const float a = angle + kTwoPi * static_cast<float>(i) / static_cast<float>(segments);
-    const Vec2 next(center.x + radius * std::cos(a) * scaleX, center.y + radius * std::sin(a) * scaleY);
+    const Vec2 next(center.x + radius * std::cos(a) * scaleX,
+                    center.y + radius * std::sin(a) * scaleY);
     addTriangle(center, previous, next, c);
     previous = next;
   }

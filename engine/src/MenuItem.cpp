@@ -123,19 +123,23 @@ void MenuItemSprite::updateImagesVisibility() {
 namespace {
 
 // Null for an empty name; a missing file is logged by the texture cache.
-Sprite* imageOrNull(const std::string& file) { return file.empty() ? nullptr : Sprite::create(file); }
+Sprite* imageOrNull(const std::string& file) {
+  return file.empty() ? nullptr : Sprite::create(file);
+}
 
 }  // namespace
 
-MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage,
-                                     Callback callback) {
+MenuItemImage* MenuItemImage::create(const std::string& normalImage,
+                                     const std::string& selectedImage, Callback callback) {
   return create(normalImage, selectedImage, "", std::move(callback));
 }
 
-MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage,
+MenuItemImage* MenuItemImage::create(const std::string& normalImage,
+                                     const std::string& selectedImage,
                                      const std::string& disabledImage, Callback callback) {
   auto* item = new (std::nothrow) MenuItemImage();
-  if (item && item->initWithNormalImage(normalImage, selectedImage, disabledImage, std::move(callback))) {
+  if (item &&
+      item->initWithNormalImage(normalImage, selectedImage, disabledImage, std::move(callback))) {
     item->autorelease();
     return item;
   }
@@ -143,7 +147,8 @@ MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::
   return nullptr;
 }
 
-bool MenuItemImage::initWithNormalImage(const std::string& normalImage, const std::string& selectedImage,
+bool MenuItemImage::initWithNormalImage(const std::string& normalImage,
+                                        const std::string& selectedImage,
                                         const std::string& disabledImage, Callback callback) {
   Sprite* normal = imageOrNull(normalImage);
   if (!normal) {
@@ -158,8 +163,12 @@ void MenuItemImage::setNormalImage(const std::string& file) {
   if (Sprite* s = imageOrNull(file)) setNormalImage(s);
 }
 
-void MenuItemImage::setSelectedImage(const std::string& file) { setSelectedImage(imageOrNull(file)); }
+void MenuItemImage::setSelectedImage(const std::string& file) {
+  setSelectedImage(imageOrNull(file));
+}
 
-void MenuItemImage::setDisabledImage(const std::string& file) { setDisabledImage(imageOrNull(file)); }
+void MenuItemImage::setDisabledImage(const std::string& file) {
+  setDisabledImage(imageOrNull(file));
+}
 
 }  // namespace kite

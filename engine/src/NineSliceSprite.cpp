@@ -106,9 +106,12 @@ void NineSliceSprite::setContentSize(const Size& size) {
 
 Rect NineSliceSprite::resolveInsets(const Rect& capInsets) const {
   const float w = region_.size.width, h = region_.size.height;
-  if (capInsets.size.width <= 0 || capInsets.size.height <= 0) return Rect(w / 3, h / 3, w / 3, h / 3);
-  const float x0 = std::clamp(capInsets.getMinX(), 0.f, w), x1 = std::clamp(capInsets.getMaxX(), x0, w);
-  const float y0 = std::clamp(capInsets.getMinY(), 0.f, h), y1 = std::clamp(capInsets.getMaxY(), y0, h);
+  if (capInsets.size.width <= 0 || capInsets.size.height <= 0)
+    return Rect(w / 3, h / 3, w / 3, h / 3);
+  const float x0 = std::clamp(capInsets.getMinX(), 0.f, w),
+              x1 = std::clamp(capInsets.getMaxX(), x0, w);
+  const float y0 = std::clamp(capInsets.getMinY(), 0.f, h),
+              y1 = std::clamp(capInsets.getMaxY(), y0, h);
   return Rect(x0, y0, x1 - x0, y1 - y0);
 }
 
@@ -129,8 +132,8 @@ void NineSliceSprite::setInsetTop(float v) {
 }
 
 void NineSliceSprite::setInsetRight(float v) {
-  setCapInsets(Rect(capInsets_.origin.x, capInsets_.origin.y, region_.size.width - capInsets_.origin.x - v,
-                    capInsets_.size.height));
+  setCapInsets(Rect(capInsets_.origin.x, capInsets_.origin.y,
+                    region_.size.width - capInsets_.origin.x - v, capInsets_.size.height));
 }
 
 void NineSliceSprite::setInsetBottom(float v) {
@@ -161,8 +164,8 @@ void NineSliceSprite::draw(DrawContext& context) {
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col) {
       if (x[col + 1] <= x[col] || y[row + 1] <= y[row]) continue;
-      const Vec2 corners[4] = {{x[col], y[row]}, {x[col + 1], y[row]},
-                               {x[col], y[row + 1]}, {x[col + 1], y[row + 1]}};
+      const Vec2 corners[4] = {
+          {x[col], y[row]}, {x[col + 1], y[row]}, {x[col], y[row + 1]}, {x[col + 1], y[row + 1]}};
       const Vec2 uv[4] = {region.uvAt({fx[col], fy[row]}), region.uvAt({fx[col + 1], fy[row]}),
                           region.uvAt({fx[col], fy[row + 1]}),
                           region.uvAt({fx[col + 1], fy[row + 1]})};

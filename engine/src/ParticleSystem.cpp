@@ -24,8 +24,10 @@ float spread() { return static_cast<float>(random::nextDouble() * 2.0 - 1.0); }
 float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 
 Color4F colorOf(const ValueMap& d, const std::string& prefix, float fallback) {
-  return Color4F(number(d, (prefix + "Red").c_str(), fallback), number(d, (prefix + "Green").c_str(), fallback),
-                 number(d, (prefix + "Blue").c_str(), fallback), number(d, (prefix + "Alpha").c_str(), fallback));
+  return Color4F(number(d, (prefix + "Red").c_str(), fallback),
+                 number(d, (prefix + "Green").c_str(), fallback),
+                 number(d, (prefix + "Blue").c_str(), fallback),
+                 number(d, (prefix + "Alpha").c_str(), fallback));
 }
 
 Color4F varied(const Color4F& c, const Color4F& var) {
@@ -45,10 +47,14 @@ ParticleSystem::PositionType positionTypeOf(const Value& v) {
     if (s == "grouped") return Type::Grouped;
   }
   switch (v.asInt()) {
-    case 0: return Type::Free;
-    case 1: return Type::Relative;
-    case 2: return Type::Grouped;
-    default: break;
+    case 0:
+      return Type::Free;
+    case 1:
+      return Type::Relative;
+    case 2:
+      return Type::Grouped;
+    default:
+      break;
   }
   log("kite: particle positionType '%s' unknown; using free", v.asString().c_str());
   return Type::Free;
@@ -116,7 +122,8 @@ bool ParticleSystem::initWithFile(const std::string& definitionFile) {
   const ValueMap dictionary = files.getValueMapFromFile(path);
   if (dictionary.empty()) return false;  // logged by the reader
   const size_t slash = path.rfind('/');
-  return initWithDictionary(dictionary, slash == std::string::npos ? "" : path.substr(0, slash + 1));
+  return initWithDictionary(dictionary,
+                            slash == std::string::npos ? "" : path.substr(0, slash + 1));
 }
 
 bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& directory) {
@@ -170,7 +177,8 @@ bool ParticleSystem::initWithDictionary(const ValueMap& d, const std::string& di
 
   BlendFunc blend;
   blend.src = static_cast<uint32_t>(number(d, "blendFuncSource", BlendFunc::kSrcAlpha));
-  blend.dst = static_cast<uint32_t>(number(d, "blendFuncDestination", BlendFunc::kOneMinusSrcAlpha));
+  blend.dst =
+      static_cast<uint32_t>(number(d, "blendFuncDestination", BlendFunc::kOneMinusSrcAlpha));
   if (blend.src == BlendFunc::kOne) blend.src = BlendFunc::kSrcAlpha;
   blend_ = blend;
   loadTexture(d, directory);
@@ -220,9 +228,12 @@ void ParticleSystem::resetSystem() {
 
 Vec2 ParticleSystem::emitterOrigin() const {
   switch (positionType_) {
-    case PositionType::Free: return convertToWorldSpace(Vec2());
-    case PositionType::Relative: return getPosition();
-    case PositionType::Grouped: break;
+    case PositionType::Free:
+      return convertToWorldSpace(Vec2());
+    case PositionType::Relative:
+      return getPosition();
+    case PositionType::Grouped:
+      break;
   }
   return Vec2();
 }
@@ -230,9 +241,12 @@ Vec2 ParticleSystem::emitterOrigin() const {
 Vec2 ParticleSystem::drawPosition(const Particle& p) const {
   switch (positionType_) {
     // Where the emitter was, seen from where the system is now.
-    case PositionType::Free: return p.pos + convertToNodeSpace(p.startPos);
-    case PositionType::Relative: return p.pos + (p.startPos - getPosition());
-    case PositionType::Grouped: break;
+    case PositionType::Free:
+      return p.pos + convertToNodeSpace(p.startPos);
+    case PositionType::Relative:
+      return p.pos + (p.startPos - getPosition());
+    case PositionType::Grouped:
+      break;
   }
   return p.pos;
 }
@@ -310,8 +324,9 @@ void ParticleSystem::initParticle(Particle& p) {
     if (rotationIsDir_) p.rotation = -radiansToDegrees(p.dir.angle());
   } else {
     const float startRadius = startRadius_ + startRadiusVar_ * spread();
-    const float endRadius =
-        endRadius_ == kStartRadiusEqualToEndRadius ? startRadius : endRadius_ + endRadiusVar_ * spread();
+    const float endRadius = endRadius_ == kStartRadiusEqualToEndRadius
+                                ? startRadius
+                                : endRadius_ + endRadiusVar_ * spread();
     p.radius = startRadius;
     p.deltaRadius = ttl > 0 ? (endRadius - startRadius) / ttl : 0;
     p.angle = a;

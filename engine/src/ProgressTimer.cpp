@@ -65,7 +65,9 @@ void ProgressTimer::setSprite(Sprite* sprite) {
   setContentSize(sprite->getContentSize());
 }
 
-void ProgressTimer::setPercentage(float percentage) { percentage_ = std::clamp(percentage, 0.f, 100.f); }
+void ProgressTimer::setPercentage(float percentage) {
+  percentage_ = std::clamp(percentage, 0.f, 100.f);
+}
 
 void ProgressTimer::setMidpoint(const Vec2& midpoint) { midpoint_ = clamp01(midpoint); }
 
@@ -102,7 +104,8 @@ std::vector<Vec2> ProgressTimer::radialTriangles() const {
   std::vector<Vec2> rim{exitPoint(midpoint_, direction(0))};
   for (const auto& c : corners) rim.push_back(c.second);
   rim.push_back(exitPoint(midpoint_, direction(sweep)));
-  for (size_t i = 0; i + 1 < rim.size(); ++i) out.insert(out.end(), {midpoint_, rim[i], rim[i + 1]});
+  for (size_t i = 0; i + 1 < rim.size(); ++i)
+    out.insert(out.end(), {midpoint_, rim[i], rim[i + 1]});
   return out;
 }
 
@@ -160,7 +163,8 @@ void ProgressTimer::draw(DrawContext& context) {
 // --- ProgressTo ---
 
 ProgressTo* ProgressTo::create(float duration, float percentage) {
-  return createAction<ProgressTo>([&](ProgressTo& a) { return a.initWithDuration(duration, percentage); });
+  return createAction<ProgressTo>(
+      [&](ProgressTo& a) { return a.initWithDuration(duration, percentage); });
 }
 
 bool ProgressTo::initWithDuration(float duration, float percentage) {
@@ -178,7 +182,8 @@ void ProgressTo::startWithTarget(Node* target) {
 }
 
 void ProgressTo::update(float t) {
-  if (auto* timer = dynamic_cast<ProgressTimer*>(target_)) timer->setPercentage(from_ + (to_ - from_) * t);
+  if (auto* timer = dynamic_cast<ProgressTimer*>(target_))
+    timer->setPercentage(from_ + (to_ - from_) * t);
 }
 
 ProgressTo* ProgressTo::clone() const { return ProgressTo::create(duration_, to_); }
@@ -191,8 +196,9 @@ ProgressTo* ProgressTo::reverse() const {
 // --- ProgressFromTo ---
 
 ProgressFromTo* ProgressFromTo::create(float duration, float fromPercentage, float toPercentage) {
-  return createAction<ProgressFromTo>(
-      [&](ProgressFromTo& a) { return a.initWithDuration(duration, fromPercentage, toPercentage); });
+  return createAction<ProgressFromTo>([&](ProgressFromTo& a) {
+    return a.initWithDuration(duration, fromPercentage, toPercentage);
+  });
 }
 
 bool ProgressFromTo::initWithDuration(float duration, float fromPercentage, float toPercentage) {
@@ -209,11 +215,16 @@ void ProgressFromTo::startWithTarget(Node* target) {
 }
 
 void ProgressFromTo::update(float t) {
-  if (auto* timer = dynamic_cast<ProgressTimer*>(target_)) timer->setPercentage(from_ + (to_ - from_) * t);
+  if (auto* timer = dynamic_cast<ProgressTimer*>(target_))
+    timer->setPercentage(from_ + (to_ - from_) * t);
 }
 
-ProgressFromTo* ProgressFromTo::clone() const { return ProgressFromTo::create(duration_, from_, to_); }
+ProgressFromTo* ProgressFromTo::clone() const {
+  return ProgressFromTo::create(duration_, from_, to_);
+}
 
-ProgressFromTo* ProgressFromTo::reverse() const { return ProgressFromTo::create(duration_, to_, from_); }
+ProgressFromTo* ProgressFromTo::reverse() const {
+  return ProgressFromTo::create(duration_, to_, from_);
+}
 
 }  // namespace kite

@@ -3,6 +3,7 @@
 // foreground calls, with the application-creation entry.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -237,23 +238,31 @@ TEST_F(GameAppLifeCycleTest, ThePopToRateFlagGivesOneRateBackBeforeTheAudioResum
 
 // --- the application-creation entry ---
 
-TEST(ApplicationEntry, LogsOneTaggedDebugLineAndCreatesOneGameApp) {
+// The entry creates the process's one application, so it runs in a child
+// process of its own: other tests here make and destroy applications.
+int runEntryTwice() {
   Harness h;
   QFHelper::resetForTesting();
   kite_application_create();
   kite::Application* app = kite::Application::getInstance();
-  EXPECT_TRUE(dynamic_cast<GameApp*>(app));
+  if (!dynamic_cast<GameApp*>(app)) return 1;
+  kite_application_create();  // a repeated call makes no second application
+  if (kite::Application::getInstance() != app) return 2;
   std::vector<kite::LogLine> tagged;
   for (const kite::LogLine& line : h.log().lines())
     if (line.level != kite::LogLevel::Plain) tagged.push_back(line);
-  ASSERT_EQ(tagged.size(), 1u);
-  EXPECT_EQ(tagged[0].level, kite::LogLevel::Debug);
-  EXPECT_EQ(tagged[0].tag, "main");
-  EXPECT_NE(tagged[0].text.find("kite_application_create"), std::string::npos) << tagged[0].text;
-
-  kite_application_create();  // a repeated call makes no second application
-  EXPECT_EQ(kite::Application::getInstance(), app);
+  if (tagged.size() != 2) return 3;
+  for (const kite::LogLine& line : tagged) {
+    if (line.level != kite::LogLevel::Debug || line.tag != "main") return 4;
+    if (line.text.find("kite_application_create") == std::string::npos) return 5;
+  }
   QFHelper::resetForTesting();
+  return 0;
+}
+
+TEST(ApplicationEntry, LogsOneTaggedDebugLineAndCreatesOneGameApp) {
+  // 1: no GameApp; 2: a second one; 3-5: not one "D/main" line a call.
+  EXPECT_EXIT(std::exit(runEntryTwice()), testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ TEST_F(ClippingTest, AlphaThresholdCutsASoftStencilByItsAlpha) {
       {1.f, {true, true, true, true}},      // no test: the whole rectangle
       {0.5f, {true, false, false, false}},  // alpha above one half
       {0.25f, {true, true, false, false}},
-      {0.f, {true, true, true, false}},     // anything not fully transparent
+      {0.f, {true, true, true, false}},  // anything not fully transparent
   };
   const Vec2 probes[4] = {{248, 160}, {240, 180}, {212, 160}, {211, 131}};
   for (const ThresholdCase& tc : cases) {

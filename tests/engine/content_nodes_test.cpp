@@ -104,8 +104,8 @@ TEST_F(NineSliceTest, CornersKeepTheirSizeWhenStretched) {
     int row, col;
   };
   const Probe probes[] = {
-      {{71, 77}, 2, 0},   {{73.5f, 79.5f}, 2, 0}, {{75, 77}, 2, 1},  {{125, 77}, 2, 1},
-      {{127, 77}, 2, 2},  {{71, 81}, 1, 0},       {{71, 119}, 1, 0}, {{71, 121}, 0, 0},
+      {{71, 77}, 2, 0},   {{73.5f, 79.5f}, 2, 0}, {{75, 77}, 2, 1},   {{125, 77}, 2, 1},
+      {{127, 77}, 2, 2},  {{71, 81}, 1, 0},       {{71, 119}, 1, 0},  {{71, 121}, 0, 0},
       {{100, 100}, 1, 1}, {{127, 123}, 0, 2},     {{100, 123}, 0, 1}, {{129, 100}, 1, 2},
   };
   for (const Probe& p : probes)
@@ -136,8 +136,8 @@ TEST_F(NineSliceTest, ColourAndOpacityTint) {
   s->setOpacity(128);
   running()->addChild(s);
   h.step();
-  EXPECT_TRUE(colorNear(at(100, 100), Color4B(0, 0, 0, 255)));     // cyan x red = black
-  EXPECT_TRUE(colorNear(at(105, 105), Color4B(128, 0, 0, 255)));   // yellow corner, half red
+  EXPECT_TRUE(colorNear(at(100, 100), Color4B(0, 0, 0, 255)));    // cyan x red = black
+  EXPECT_TRUE(colorNear(at(105, 105), Color4B(128, 0, 0, 255)));  // yellow corner, half red
 }
 
 // --- draw node ---
@@ -171,12 +171,12 @@ TEST_F(DrawNodeTest, ShapesCoverWhatTheyDescribe) {
     Color4B expected;
   };
   const Probe probes[] = {
-      {{50, 250}, kRed},    {{57, 250}, kRed},     {{50, 258}, kRed},    {{62, 250}, kGrey},
-      {{57, 257}, kGrey},   {{130, 250}, kGreen},  {{130, 254}, kGreen}, {{130, 257}, kGrey},
-      {{163, 250}, kGreen}, {{97, 250}, kGreen},   {{166, 250}, kGrey},  {{163.5f, 254}, kGrey},
-      {{220, 250}, kBlue},  {{205, 250}, kBlue},   {{201, 250}, kWhite}, {{199, 250}, kWhite},
-      {{196, 250}, kGrey},  {{220, 271}, kWhite},  {{267, 260}, kRed},   {{290, 237}, kRed},
-      {{290, 260}, kGrey},  {{340, 250}, kGrey},   {{320, 250}, kWhite}, {{340, 270}, kWhite},
+      {{50, 250}, kRed},    {{57, 250}, kRed},    {{50, 258}, kRed},    {{62, 250}, kGrey},
+      {{57, 257}, kGrey},   {{130, 250}, kGreen}, {{130, 254}, kGreen}, {{130, 257}, kGrey},
+      {{163, 250}, kGreen}, {{97, 250}, kGreen},  {{166, 250}, kGrey},  {{163.5f, 254}, kGrey},
+      {{220, 250}, kBlue},  {{205, 250}, kBlue},  {{201, 250}, kWhite}, {{199, 250}, kWhite},
+      {{196, 250}, kGrey},  {{220, 271}, kWhite}, {{267, 260}, kRed},   {{290, 237}, kRed},
+      {{290, 260}, kGrey},  {{340, 250}, kGrey},  {{320, 250}, kWhite}, {{340, 270}, kWhite},
       {{410, 250}, kGreen}, {{410, 252}, kGrey},
   };
   for (const Probe& p : probes)
@@ -260,9 +260,9 @@ TEST_F(ProgressTimerTest, RadialSweepsClockwiseFromTwelve) {
     bool shown[4];  // top-left, top-right, bottom-left, bottom-right
   };
   const Case cases[] = {
-      {0, false, {false, false, false, false}},  {25, false, {false, true, false, false}},
-      {50, false, {false, true, false, true}},   {75, false, {false, true, true, true}},
-      {100, false, {true, true, true, true}},    {25, true, {true, false, false, false}},
+      {0, false, {false, false, false, false}}, {25, false, {false, true, false, false}},
+      {50, false, {false, true, false, true}},  {75, false, {false, true, true, true}},
+      {100, false, {true, true, true, true}},   {25, true, {true, false, false, false}},
       {50, true, {true, false, true, false}},
   };
   const Color4B image[4] = {kRed, kGreen, kBlue, kWhite};
@@ -498,11 +498,15 @@ void main() { gl_FragColor = v_color; }
 
 TEST_F(ShaderTest, NamedIntUniformReachesTheProgram) {
   runBackground();
-  auto* program = kite::GLProgram::createWithByteArrays(kite::GLProgram::defaultVertexSource(), kUniformRed);
+  auto* program =
+      kite::GLProgram::createWithByteArrays(kite::GLProgram::defaultVertexSource(), kUniformRed);
   ASSERT_TRUE(program);
-  program->bindAttribLocation(kite::GLProgram::kAttributeNamePosition, kite::GLProgram::kVertexAttribPosition);
-  program->bindAttribLocation(kite::GLProgram::kAttributeNameColor, kite::GLProgram::kVertexAttribColor);
-  program->bindAttribLocation(kite::GLProgram::kAttributeNameTexCoord, kite::GLProgram::kVertexAttribTexCoord);
+  program->bindAttribLocation(kite::GLProgram::kAttributeNamePosition,
+                              kite::GLProgram::kVertexAttribPosition);
+  program->bindAttribLocation(kite::GLProgram::kAttributeNameColor,
+                              kite::GLProgram::kVertexAttribColor);
+  program->bindAttribLocation(kite::GLProgram::kAttributeNameTexCoord,
+                              kite::GLProgram::kVertexAttribTexCoord);
   ASSERT_TRUE(program->link());
   program->updateUniforms();
   const std::string file = writeSolid(h, "solid.png", 16, 16, kWhite);

@@ -1,13 +1,14 @@
 // Menus and image menu items: where a menu sits, which touches fire an item
 // (released over it only), which images show by state, what the menu does
 // not claim (hidden, disabled, missed) and that it swallows what it claims.
+#include "kite/Menu.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "kite/EventDispatcher.h"
-#include "kite/Menu.h"
 #include "kite/MenuItem.h"
 #include "kite/Scene.h"
 #include "kite/SceneManager.h"
@@ -31,8 +32,9 @@ class MenuTest : public ::testing::Test {
   // An item that counts its activations, 40x20, centred on the menu's
   // origin plus `at`.
   MenuItemImage* item(const Vec2& at = Vec2(), const std::string& disabled = "") {
-    MenuItemImage* i = MenuItemImage::create("normal.png", "pressed.png", disabled,
-                                             [this](kite::Object* sender) { fired.push_back(sender); });
+    MenuItemImage* i =
+        MenuItemImage::create("normal.png", "pressed.png", disabled,
+                              [this](kite::Object* sender) { fired.push_back(sender); });
     EXPECT_TRUE(i);
     i->setPosition(at);
     return i;

@@ -24,8 +24,7 @@ using Keys = std::map<std::string, std::string>;  // key -> <real> value, or tex
 // An XML property list of the keys; values that parse as numbers become
 // <real>, others <string>.
 std::string plist(const Keys& keys) {
-  std::string xml =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
   for (const auto& [key, value] : keys) {
     char* end = nullptr;
     std::strtod(value.c_str(), &end);
@@ -38,9 +37,9 @@ std::string plist(const Keys& keys) {
 
 // A quiet emitter: long-lived particles that do not move unless a test says so.
 Keys baseKeys() {
-  return {{"maxParticles", "100"},     {"duration", "-1"},          {"emissionRate", "10"},
-          {"particleLifespan", "100"}, {"startParticleSize", "8"},  {"startColorRed", "1"},
-          {"startColorAlpha", "1"},    {"finishColorRed", "1"},     {"finishColorAlpha", "1"}};
+  return {{"maxParticles", "100"},     {"duration", "-1"},         {"emissionRate", "10"},
+          {"particleLifespan", "100"}, {"startParticleSize", "8"}, {"startColorRed", "1"},
+          {"startColorAlpha", "1"},    {"finishColorRed", "1"},    {"finishColorAlpha", "1"}};
 }
 
 class ParticleTest : public RenderTest {
@@ -60,12 +59,22 @@ class ParticleTest : public RenderTest {
 
 TEST_F(ParticleTest, ReadsTheDefinitionFile) {
   Keys k = baseKeys();
-  k.insert({{"angle", "90"}, {"angleVariance", "10"}, {"speed", "50"}, {"speedVariance", "5"},
-            {"gravityx", "1"}, {"gravityy", "-98"}, {"sourcePositionx", "40"},
-            {"sourcePositiony", "60"}, {"sourcePositionVariancex", "3"},
-            {"sourcePositionVariancey", "4"}, {"particleLifespanVariance", "0.5"},
-            {"finishParticleSize", "2"}, {"startColorVarianceBlue", "0.25"},
-            {"blendFuncSource", "770"}, {"blendFuncDestination", "1"}, {"positionType", "relative"}});
+  k.insert({{"angle", "90"},
+            {"angleVariance", "10"},
+            {"speed", "50"},
+            {"speedVariance", "5"},
+            {"gravityx", "1"},
+            {"gravityy", "-98"},
+            {"sourcePositionx", "40"},
+            {"sourcePositiony", "60"},
+            {"sourcePositionVariancex", "3"},
+            {"sourcePositionVariancey", "4"},
+            {"particleLifespanVariance", "0.5"},
+            {"finishParticleSize", "2"},
+            {"startColorVarianceBlue", "0.25"},
+            {"blendFuncSource", "770"},
+            {"blendFuncDestination", "1"},
+            {"positionType", "relative"}});
   k["duration"] = "2.5";
   ParticleSystem* p = system(k);
   ASSERT_TRUE(p);
@@ -198,8 +207,12 @@ std::vector<Vec2> positionsAfter(testing_support::Harness& h, kite::Scene* scene
 
 TEST_F(ParticleTest, SameSeedSamePositions) {
   Keys k = baseKeys();
-  k.insert({{"angleVariance", "180"}, {"speed", "40"}, {"speedVariance", "20"},
-            {"sourcePositionVariancex", "10"}, {"gravityy", "-30"}, {"particleLifespanVariance", "50"}});
+  k.insert({{"angleVariance", "180"},
+            {"speed", "40"},
+            {"speedVariance", "20"},
+            {"sourcePositionVariancex", "10"},
+            {"gravityy", "-30"},
+            {"particleLifespanVariance", "50"}});
   k["emissionRate"] = "60";
   const std::vector<Vec2> first = positionsAfter(h, scene, 7, system(k));
   const std::vector<Vec2> again = positionsAfter(h, scene, 7, system(k));
@@ -260,7 +273,10 @@ TEST_F(ParticleTest, PositionTypesDecideWhatParticlesFollow) {
 
 TEST_F(ParticleTest, RadiusModeCirclesTheEmitter) {
   Keys k = baseKeys();
-  k.insert({{"emitterType", "1"}, {"maxRadius", "50"}, {"minRadius", "50"}, {"angle", "0"},
+  k.insert({{"emitterType", "1"},
+            {"maxRadius", "50"},
+            {"minRadius", "50"},
+            {"angle", "0"},
             {"rotatePerSecond", "90"}});
   ParticleSystem* p = system(k);
   ASSERT_EQ(p->getEmitterMode(), ParticleSystem::Mode::Radius);

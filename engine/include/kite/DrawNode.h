@@ -31,8 +31,8 @@ class DrawNode : public Node {
   // three points draw nothing.
   void drawPolygon(const Vec2* vertices, int count, const Color4F& fillColor, float borderWidth,
                    const Color4F& borderColor);
-  void drawPolygon(const std::vector<Vec2>& vertices, const Color4F& fillColor,
-                   float borderWidth, const Color4F& borderColor) {
+  void drawPolygon(const std::vector<Vec2>& vertices, const Color4F& fillColor, float borderWidth,
+                   const Color4F& borderColor) {
     drawPolygon(vertices.data(), static_cast<int>(vertices.size()), fillColor, borderWidth,
                 borderColor);
   }

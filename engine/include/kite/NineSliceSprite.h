@@ -35,8 +35,7 @@ class NineSliceSprite : public Node {
   static NineSliceSprite* createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets);
   // From the sprite frame cache; null (logged) when no frame has the name.
   static NineSliceSprite* createWithSpriteFrameName(const std::string& name);
-  static NineSliceSprite* createWithSpriteFrameName(const std::string& name,
-                                                    const Rect& capInsets);
+  static NineSliceSprite* createWithSpriteFrameName(const std::string& name, const Rect& capInsets);
 
   bool init() override;
   virtual bool initWithFile(const std::string& file, const Rect& capInsets = Rect());

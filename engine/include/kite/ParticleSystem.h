@@ -114,7 +114,7 @@ class ParticleSystem : public Node {
   float getEmissionRate() const { return emissionRate_; }
   void setEmissionRate(float perSecond) { emissionRate_ = perSecond; }
   int getTotalParticles() const { return totalParticles_; }
-  // Fewer than alive now drops the newest.
+  // Fewer than are alive now drops the excess at once.
   void setTotalParticles(int count);
   Mode getEmitterMode() const { return mode_; }
   void setEmitterMode(Mode mode) { mode_ = mode; }
