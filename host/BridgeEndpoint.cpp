@@ -3,32 +3,14 @@
 #include <jansson.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <utility>
 
+#include "ScriptedInput.h"
 #include "kite/PlatformChannel.h"
 #include "kite/SceneManager.h"
 
 namespace {
-
-constexpr double kFrameTime = 1.0 / 60;
-
-// The input script's times: "f12" is frame 12; "1.5" the first frame that
-// starts at or after 1.5 s.
-bool parseTime(const std::string& word, long& frame) {
-  char* end = nullptr;
-  if (!word.empty() && word[0] == 'f') {
-    long f = std::strtol(word.c_str() + 1, &end, 10);
-    if (end == word.c_str() + 1 || *end || f < 1) return false;
-    frame = f;
-    return true;
-  }
-  double t = std::strtod(word.c_str(), &end);
-  if (end == word.c_str() || *end || !std::isfinite(t) || t < 0 || t > 1e6) return false;
-  frame = static_cast<long>(std::ceil(t / kFrameTime - 1e-9)) + 1;
-  return true;
-}
 
 bool parseDelay(const std::string& word, long& frames) {
   if (word.size() < 2 || word[0] != '+') return false;
@@ -96,7 +78,7 @@ bool parseScriptedReplies(const std::string& text, const std::string& fileName,
     const std::string kind = nextWord(rest);
     if (kind == "at") {
       const std::string when = nextWord(rest);
-      if (!parseTime(when, r.frame)) return fail("bad time '" + when + "'");
+      if (!parseScriptTime(when, r.frame)) return fail("bad time '" + when + "'");
       r.kind = ScriptedReply::Kind::At;
     } else if (kind == "after") {
       r.kind = ScriptedReply::Kind::After;

@@ -9,21 +9,6 @@ namespace {
 
 constexpr double kFrameTime = 1.0 / 60;
 
-// "f12" is frame 12; "1.5" is the first frame that starts at or after 1.5 s.
-bool parseTime(const std::string& word, long& frame) {
-  char* end = nullptr;
-  if (!word.empty() && word[0] == 'f') {
-    long f = std::strtol(word.c_str() + 1, &end, 10);
-    if (end == word.c_str() + 1 || *end || f < 1) return false;
-    frame = f;
-    return true;
-  }
-  double t = std::strtod(word.c_str(), &end);
-  if (end == word.c_str() || *end || !std::isfinite(t) || t < 0 || t > 1e6) return false;
-  frame = static_cast<long>(std::ceil(t / kFrameTime - 1e-9)) + 1;
-  return true;
-}
-
 bool parseFloat(const std::string& word, float& out) {
   char* end = nullptr;
   double v = std::strtod(word.c_str(), &end);
@@ -41,6 +26,20 @@ bool parseInt(const std::string& word, int& out) {
 }
 
 }  // namespace
+
+bool parseScriptTime(const std::string& word, long& frame) {
+  char* end = nullptr;
+  if (!word.empty() && word[0] == 'f') {
+    long f = std::strtol(word.c_str() + 1, &end, 10);
+    if (end == word.c_str() + 1 || *end || f < 1) return false;
+    frame = f;
+    return true;
+  }
+  double t = std::strtod(word.c_str(), &end);
+  if (end == word.c_str() || *end || !std::isfinite(t) || t < 0 || t > 1e6) return false;
+  frame = static_cast<long>(std::ceil(t / kFrameTime - 1e-9)) + 1;
+  return true;
+}
 
 bool parseScript(const std::string& text, const std::string& fileName,
                  std::vector<ScriptEvent>& events, std::string& error) {
@@ -63,7 +62,7 @@ bool parseScript(const std::string& text, const std::string& fileName,
     if (w.size() < 2) return fail("expected '<time> <command> [arguments]'");
     ScriptEvent e;
     e.line = lineNo;
-    if (!parseTime(w[0], e.frame)) return fail("bad time '" + w[0] + "'");
+    if (!parseScriptTime(w[0], e.frame)) return fail("bad time '" + w[0] + "'");
     const std::string& cmd = w[1];
     if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "cancel") {
       if (w.size() != 5) return fail(cmd + " takes <id> <x> <y>");

@@ -14,6 +14,10 @@ struct ScriptEvent {
   int line = 0;
 };
 
+// A script time: "f12" is frame 12; "1.5" is the first frame that starts at
+// or after 1.5 s (frame 1 starts at 0). False for anything else.
+bool parseScriptTime(const std::string& word, long& frame);
+
 // Parses the whole script; false with `error` set ("file:line: message") on
 // the first bad line. Events come back sorted by frame, stable.
 bool parseScript(const std::string& text, const std::string& fileName,
