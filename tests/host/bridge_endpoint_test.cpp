@@ -10,6 +10,7 @@
 
 #include "BridgeEndpoint.h"
 #include "Harness.h"
+#include "HostProcess.h"
 #include "kite/PlatformChannel.h"
 #include "kite/SceneManager.h"
 
@@ -132,33 +133,23 @@ TEST_F(BridgeEndpointTest, MissingRepliesFileIsRefused) {
   EXPECT_EQ(error, "cannot open bridge replies '" + h.writableDir() + "nope.txt'");
 }
 
-std::string runHost(const std::string& args, int& status) {
-  const std::string cmd = std::string(HOST_BINARY) + " " + args + " 2>&1";
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  status = pclose(p);
-  return out;
-}
-
 TEST(HostBridgeRunTest, ScriptedReplyIsHandedOverAndPrinted) {
   const std::string dir = testing_support::makeTempDir("kite-host-bridge-");
   std::ofstream(dir + "/replies.txt") << "at f5 {\"calling_method_name\":\"receiveOnlinParams\"}\n";
   std::ofstream(dir + "/bad.txt") << "at f5\n";
-  int status = -1;
   const std::string base = "--frames 10 --start-time 2026-03-01 --resources " + dir +
                            " --writable " + dir + "/w --bridge-replies ";
-  std::string out = runHost(base + dir + "/replies.txt", status);
-  EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+  testing_support::HostRun run = testing_support::runHost(base + dir + "/replies.txt");
+  std::string out = run.output;
+  EXPECT_EQ(run.exitCode(), 0) << out;
   EXPECT_NE(out.find("bridge< {\"calling_method_name\":\"receiveOnlinParams\"}"), std::string::npos)
       << out;
   std::ifstream transcript(dir + "/w/bridge-transcript.jsonl");
   EXPECT_TRUE(transcript.good());  // made at the start of the run, empty here
 
-  out = runHost(base + dir + "/bad.txt", status);
-  EXPECT_EQ(WEXITSTATUS(status), 2);
+  run = testing_support::runHost(base + dir + "/bad.txt");
+  out = run.output;
+  EXPECT_EQ(run.exitCode(), 2);
   EXPECT_NE(out.find("bad.txt:1: the reply's JSON is missing"), std::string::npos) << out;
   testing_support::removeTree(dir);
 }

@@ -17,25 +17,13 @@
 #include <thread>
 
 #include "Harness.h"
+#include "HostProcess.h"
 #include "kite/Settings.h"
 
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string output;
-};
-
-RunResult runHost(const std::string& args) {
-  RunResult r;
-  const std::string cmd = std::string(HOST_BINARY) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
-  r.status = pclose(p);
-  return r;
-}
+using testing_support::HostRun;
+using testing_support::runHost;
 
 bool fileExists(const std::string& path) {
   struct stat st;
@@ -81,7 +69,7 @@ TEST_F(HostLaunchTest, LaunchesOnTheDemoResourcesAndCountsEachRun) {
                                         "f70 background\n"
                                         "f80 foreground\n";
   const std::string args = baseArgs() + " --frames 100 --input " + dir + "/script.txt";
-  RunResult first = runHost(args);
+  HostRun first = runHost(args);
   ASSERT_EQ(WEXITSTATUS(first.status), 0) << first.output;
   EXPECT_NE(first.output.find("D/main: kite_application_create"), std::string::npos)
       << first.output;
@@ -95,7 +83,7 @@ TEST_F(HostLaunchTest, LaunchesOnTheDemoResourcesAndCountsEachRun) {
   EXPECT_EQ(s.attempt99, -1);  // never written
   EXPECT_TRUE(s.shipOwned);
 
-  RunResult second = runHost(args);
+  HostRun second = runHost(args);
   ASSERT_EQ(WEXITSTATUS(second.status), 0) << second.output;
   EXPECT_EQ(readSettings(settingsFile()).bootTimes, 2);
 }

@@ -6,24 +6,12 @@
 #include <string>
 
 #include "Harness.h"
+#include "HostProcess.h"
 
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string output;
-};
-
-RunResult runHost(const std::string& args) {
-  RunResult r;
-  const std::string cmd = std::string(HOST_BINARY) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
-  r.status = pclose(p);
-  return r;
-}
+using testing_support::HostRun;
+using testing_support::runHost;
 
 class HostRunTest : public ::testing::Test {
  protected:
@@ -46,8 +34,8 @@ class HostRunTest : public ::testing::Test {
 };
 
 TEST_F(HostRunTest, SameScriptGivesTheSameLogTwice) {
-  RunResult a = runHost(args("w1"));
-  RunResult b = runHost(args("w2"));
+  HostRun a = runHost(args("w1"));
+  HostRun b = runHost(args("w2"));
   ASSERT_EQ(a.status, 0) << a.output;
   ASSERT_EQ(b.status, 0) << b.output;
   EXPECT_EQ(a.output, b.output);
@@ -57,7 +45,7 @@ TEST_F(HostRunTest, SameScriptGivesTheSameLogTwice) {
 
 TEST_F(HostRunTest, BadInputIsRefusedWithAReason) {
   std::ofstream(dir + "/bad.txt") << "0.5 tap 240\n";
-  RunResult r = runHost("--frames 5 --input " + dir + "/bad.txt --writable " + dir + "/w");
+  HostRun r = runHost("--frames 5 --input " + dir + "/bad.txt --writable " + dir + "/w");
   EXPECT_EQ(WEXITSTATUS(r.status), 2);
   EXPECT_NE(r.output.find("bad.txt:1: tap takes <x> <y>"), std::string::npos) << r.output;
 

@@ -1,6 +1,8 @@
 // Headless host runs that write screenshots of chosen frames.
 #include <gtest/gtest.h>
 
+#include "HostProcess.h"
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -12,15 +14,11 @@
 
 namespace {
 
+// The exit code; the output goes to `output` when given.
 int runHost(const std::string& args, std::string* output = nullptr) {
-  const std::string cmd = std::string(HOST_BINARY) + " " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return -1;
-  char buf[4096];
-  std::string text;
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
-  if (output) *output = text;
-  return WEXITSTATUS(pclose(p));
+  testing_support::HostRun r = testing_support::runHost(args);
+  if (output) *output = r.output;
+  return r.exitCode();
 }
 
 TEST(HostScreenshots, TimesNameFramesByNumberOrBySeconds) {
