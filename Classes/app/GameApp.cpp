@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "QFAdManager.h"
+#include "QFButton.h"
 #include "QFHelper.h"
 #include "QFLoaderLibrary.h"
 #include "QFLogoScene.h"
@@ -85,6 +86,8 @@ bool GameApp::onLaunch() {
   sm.setFrameInterval(kFrameInterval);
 
   setupQFLoaderLibrary();
+  // Every push button clicks on touch-down, the scene-file ones included.
+  QFButton::installTouchDownClick();
 
   // Building the first scene brings QFHelper into being, so every later
   // step finds it initialised.

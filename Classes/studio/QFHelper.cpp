@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "PlatformBridge.h"
+#include "QFAlertView.h"
+#include "VisibleRect.h"
 #include "UserEncrytionUtil.h"
 #include "kite/Actions.h"
 #include "kite/Clock.h"
@@ -24,6 +26,7 @@
 #include "kite/Random.h"
 #include "kite/SceneManager.h"
 #include "kite/Settings.h"
+#include "kite/Sprite.h"
 #include "kite/SpriteFrame.h"
 #include "kite/TextureCache.h"
 
@@ -317,9 +320,101 @@ void QFHelper::setRatingsForLevel(int level, const std::string& group, int ratin
 // ---------------------------------------------------------------------------
 // Rate prompt and analytics
 
+namespace {
+
+const char* const kHasRated = "hasRated";
+const char* const kLastPopRateDay = "lastPopRateDayNum";
+const char* const kPopRateCount = "popRateNum";
+constexpr int kMaxRatePrompts = 2;
+constexpr int kChineseLanguage = 1;
+
+int todayOfMonth() { return kite::Clock::shared().localTime().tm_mday; }
+
+// An image push button: a nine-slice background of image, a TTF title, and
+// the image's own size whatever the title.
+kite::ControlButton* makeImageButton(const std::string& image, const std::string& title,
+                                     const std::string& font, float size) {
+  kite::NineSliceSprite* background = kite::NineSliceSprite::create(image);
+  kite::Label* titleLabel = kite::Label::createWithTTF(title, font, size);
+  kite::ControlButton* button = kite::ControlButton::create(titleLabel, background);
+  if (!button) {
+    kite::log("showRatePage: the button of \"%s\" could not be made", image.c_str());
+    return nullptr;
+  }
+  if (background) button->setPreferredSize(background->getOriginalSize());
+  return button;
+}
+
+}  // namespace
+
+bool QFHelper::canIPopRate() const {
+  if (getCountOfThings(kHasRated) == 1) return false;
+  if (getCountOfThings(kLastPopRateDay) == todayOfMonth()) return false;
+  return getCountOfThings(kPopRateCount) < kMaxRatePrompts;
+}
+
 void QFHelper::showRatePage(Node* parent) {
-  // The prompt needs the shared alert, which comes with the scene components.
-  kite::log("showRatePage: no rate prompt yet (parent %p)", static_cast<void*>(parent));
+  if (!canIPopRate()) return;
+  if (!parent) {
+    kite::log("showRatePage: no parent");
+    return;
+  }
+  const float width = VisibleRect::right().x;
+  QFAlertView* alert = QFAlertView::createEmpty(kite::Size(0.3f * width, 180));
+  if (!alert) return;
+  rateAlert = alert;
+  if (kite::Sprite* old = alert->getBgWindow()) old->removeFromParent();
+  kite::Sprite* window = kite::Sprite::create("wisp_window_base.png");
+  alert->setBgWindow(window);
+  if (window) alert->addChild(window);
+
+  const bool chinese = languageNumber() == kChineseLanguage;
+  kite::ControlButton* ok =
+      makeImageButton("wisp_window_button.png", chinese ? "好的" : "OK", "kk.ttf", 14);
+  kite::ControlButton* no =
+      makeImageButton("wisp_window_button.png", chinese ? "不了" : "NO", "kk.ttf", 14);
+  if (ok) {
+    alert->addChild(ok, 2);
+    ok->setPosition(0, -40);
+  }
+  if (no) {
+    alert->addChild(no, 2);
+    no->setPosition(0, -80);
+  }
+
+  const std::string message = localizedString("Do you like Emberway?") + "\n\n" +
+                              localizedString("Please rate the game!");
+  if (kite::Label* label = kite::Label::createWithTTF(message, "kk.ttf", 15)) {
+    label->setTextColor(kite::Color4B(255, 255, 255, 255));
+    label->setAlignment(kite::TextHAlignment::Center, kite::TextVAlignment::Center);
+    label->setDimensions(static_cast<float>(static_cast<int>(0.6f * 0.9f * width)), 140);
+    label->setPosition(0, 35);
+    alert->addChild(label, 2);
+  }
+  alert->showInNode(parent);
+
+  if (ok) {
+    ok->addTargetWithActionForControlEvents(this, &QFHelper::rateTapOK,
+                                            kite::Control::EventType::TouchUpInside);
+    ok->setTitleColorForState(Color3B::white(), kite::Control::State::Normal);
+  }
+  if (no) {
+    no->addTargetWithActionForControlEvents(this, &QFHelper::rateTapCancel,
+                                            kite::Control::EventType::TouchUpInside);
+    no->setTitleColorForState(Color3B::white(), kite::Control::State::Normal);
+  }
+  setCountOfThings(kLastPopRateDay, todayOfMonth());
+  changeCountOfThings(kPopRateCount, 1);
+}
+
+void QFHelper::rateTapOK(kite::Object*, kite::Control::EventType) {
+  sendBridgeMessage("popRate");
+  setCountOfThings(kHasRated, 1);
+  if (rateAlert) rateAlert->cancelCallBack(nullptr, kite::Control::EventType::TouchUpInside);
+}
+
+void QFHelper::rateTapCancel(kite::Object*, kite::Control::EventType) {
+  if (rateAlert) rateAlert->cancelCallBack(nullptr, kite::Control::EventType::TouchUpInside);
 }
 
 void QFHelper::logInUmeng(const std::string& event, const std::string& sub) {

@@ -13,8 +13,10 @@
 #include "Mission.h"
 #include "RecordItem.h"
 #include "ShipInfo.h"
+#include "kite/Control.h"
 #include "kite/Geometry.h"
 #include "kite/Node.h"
+#include "kite/Object.h"
 #include "kite/Value.h"
 
 namespace kite {
@@ -23,6 +25,8 @@ class Label;
 class SpriteFrame;
 }  // namespace kite
 
+// The shared alert comes with the scene components; the rate prompt
+// builds one (sys_studio and sys_components form one link group).
 class QFAlertView;
 
 class QFHelper : public kite::Node {
@@ -106,7 +110,15 @@ class QFHelper : public kite::Node {
   static std::string scrambleKey();
 
   // --- rate prompt and analytics ---
+  // Not once rated, not twice on the same day of the month, at most twice.
+  bool canIPopRate() const;
+  // Shows the prompt in parent when canIPopRate() allows and counts it.
   void showRatePage(kite::Node* parent);
+  // The prompt's OK (asks the platform for the rating page, stores the
+  // rating for good) and NO; both close the prompt.
+  void rateTapOK(kite::Object* sender, kite::Control::EventType event);
+  void rateTapCancel(kite::Object* sender, kite::Control::EventType event);
+  QFAlertView* getRateAlert() const { return rateAlert.get(); }
   void logInUmeng(const std::string& event, const std::string& sub = "");
 
   // --- node, text, geometry and random helpers ---
@@ -182,7 +194,8 @@ class QFHelper : public kite::Node {
   bool quillfenVersion = false;
   bool showPromoAtStart = false;
   bool showTSLLogoStart = true;
-  QFAlertView* rateAlert = nullptr;
+  // Held so that the OK and NO handlers never reach a freed alert.
+  kite::RefPtr<QFAlertView> rateAlert;
   int musicType = -1;
   std::vector<std::string> levelNames;
   int currentLevel = 0;

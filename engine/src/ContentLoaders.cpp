@@ -63,6 +63,9 @@ struct ScrollViewSpec {
   bool hasClipping = false, clipping = true;
 };
 
+// Labels without a font of their own.
+const char* const kDefaultFont = "sans-serif";
+
 const char* const kStateNames[3] = {"normal", "highlighted", "disabled"};
 
 // A referenced file must be found through the search paths.
@@ -263,10 +266,9 @@ bool applyButton(ControlButton* button, const ButtonSpec& spec, SceneNodeData& d
 }
 
 // Kind properties given to a node of another class: reported, not applied.
-bool wrongClass(SceneNodeData& data, const char* kind) {
+void wrongClass(SceneNodeData& data, const char* kind) {
   data.reportError(std::string("the node is not a ") + kind + ": its " + kind +
                    " properties are not applied");
-  return true;
 }
 
 }  // namespace
@@ -275,8 +277,18 @@ bool wrongClass(SceneNodeData& data, const char* kind) {
 
 LabelLoader* LabelLoader::loader() { return kite::create<LabelLoader>(); }
 
-Node* LabelLoader::createNode(Node*, SceneReader*) {
-  return Label::createWithSystemFont("", ControlButton::kDefaultTitleFont, 12);
+Node* LabelLoader::createNode(Node*, SceneReader* reader) {
+  // Made in the entry's font file when it has one, so the label is not
+  // first matched against the system fonts for nothing.
+  const SceneNodeData* data = reader ? reader->getCurrentNodeData() : nullptr;
+  if (data) {
+    auto font = data->getEntry().find("font");
+    if (font != data->getEntry().end() && font->second.type() == Value::Type::String &&
+        isTrueTypeFile(font->second.asString()) &&
+        FileUtils::shared().isFileExist(font->second.asString()))
+      if (Label* label = Label::createWithTTF("", font->second.asString(), 12)) return label;
+  }
+  return Label::createWithSystemFont("", kDefaultFont, 12);
 }
 
 bool LabelLoader::loadProperties(Node* node, Node* parent, SceneNodeData& data,

@@ -333,6 +333,7 @@ void ControlButton::setTouchDownHook(TouchDownHook hook) { touchDownHook() = std
 const ControlButton::TouchDownHook& ControlButton::getTouchDownHook() { return touchDownHook(); }
 
 void ControlButton::onTouchDownHook() {
+  if (!touchDownHookEnabled_) return;
   // A copy: the hook may replace itself.
   const TouchDownHook hook = touchDownHook();
   if (hook) hook(this);

@@ -239,8 +239,15 @@ void FileUtils::reset() {
 // --- look-up ---
 
 void FileUtils::setResourceRoot(const std::string& dir) {
+  // Anchored to the working directory now, so that the full paths handed out
+  // stay valid and are not resolved a second time under the root.
+  std::string root = dir;
+  if (!root.empty() && !isAbsolutePath(root)) {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd)) root = std::string(cwd) + "/" + root;
+  }
   std::lock_guard<std::mutex> lock(mutex_);
-  resourceRoot_ = withSlash(dir);
+  resourceRoot_ = withSlash(root);
 }
 
 std::string FileUtils::getResourceRoot() const {

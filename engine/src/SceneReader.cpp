@@ -357,19 +357,8 @@ Node* SceneReader::readText(const std::string& text, const std::string& source,
     return nullptr;
   }
   const ValueMap& top = doc.asValueMap();
-  for (const auto& kv : top)
-    if (kv.first != "version" && kv.first != "root" && kv.first != "sequences")
-      reportError("unknown top-level key '" + kv.first + "'");
-  auto version = top.find("version");
-  if (version != top.end() && !(version->second.type() == Value::Type::Int && version->second.asInt() == 1)) {
-    reportError("'version' must be 1");
-    return nullptr;
-  }
+  if (!checkTopLevel(top)) return nullptr;
   auto rootEntry = top.find("root");
-  if (rootEntry == top.end()) {
-    reportError("the file has no 'root' node");
-    return nullptr;
-  }
   state.manager = AnimationManager::create();
   state.manager->setSourceName(source);
 
@@ -386,27 +375,51 @@ Node* SceneReader::readText(const std::string& text, const std::string& source,
   if (sequences != top.end()) readSceneSequences(*this, state, sequences->second, resolver_);
   state.manager->captureBaseValues();
 
+  assignMembers(state);
+  if (!state.manager->getAutoPlaySequenceName().empty())
+    state.manager->runAnimationsForSequenceNamed(state.manager->getAutoPlaySequenceName());
+  announceLoaded(state);
+  if (files_.size() == 1) lastManager_ = state.manager;
+  return root.get();
+}
+
+bool SceneReader::checkTopLevel(const ValueMap& top) {
+  for (const auto& kv : top)
+    if (kv.first != "version" && kv.first != "root" && kv.first != "sequences")
+      reportError("unknown top-level key '" + kv.first + "'");
+  auto version = top.find("version");
+  if (version != top.end() &&
+      !(version->second.type() == Value::Type::Int && version->second.asInt() == 1)) {
+    reportError("'version' must be 1");
+    return false;
+  }
+  if (!top.count("root")) {
+    reportError("the file has no 'root' node");
+    return false;
+  }
+  return true;
+}
+
+void SceneReader::assignMembers(FileState& state) {
   for (const FileState::Member& m : state.members) {
-    Object* target = m.toRoot ? static_cast<Object*>(state.root) : owner;
+    Object* target = m.toRoot ? static_cast<Object*>(state.root) : state.owner;
     auto* assigner = dynamic_cast<SceneFileMemberVariableAssigner*>(target);
     bool handled = assigner && assigner->onAssignMemberVariable(target, m.name, m.node);
     if (!handled && assigner_) handled = assigner_->onAssignMemberVariable(target, m.name, m.node);
-    if (!handled) {
-      state.path = {m.path};
-      reportNote("member variable '" + m.name + "' not assigned (" +
-                 (target ? "the target did not take it" : "no owner") + ")");
-      state.path.clear();
-    }
+    if (handled) continue;
+    state.path = {m.path};
+    reportNote("member variable '" + m.name + "' not assigned (" +
+               (target ? "the target did not take it" : "no owner") + ")");
+    state.path.clear();
   }
-  if (!state.manager->getAutoPlaySequenceName().empty())
-    state.manager->runAnimationsForSequenceNamed(state.manager->getAutoPlaySequenceName());
+}
+
+void SceneReader::announceLoaded(FileState& state) {
   for (const FileState::Loaded& l : state.loaded) {
     if (auto* listener = dynamic_cast<SceneFileNodeLoadedListener*>(l.node))
       listener->onNodeLoaded(l.node, l.loader.get());
     if (loadedListener_) loadedListener_->onNodeLoaded(l.node, l.loader.get());
   }
-  if (files_.size() == 1) lastManager_ = state.manager;
-  return root.get();
 }
 
 }  // namespace kite

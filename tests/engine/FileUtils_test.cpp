@@ -40,6 +40,18 @@ class FileUtilsTest : public ::testing::Test {
   TempDir dir;
 };
 
+TEST_F(FileUtilsTest, ARelativeRootIsAnchoredToTheWorkingDirectory) {
+  dir.put("res/publish/x.txt");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path);
+  files.setResourceRoot("res");
+  files.addSearchPath("publish");
+  std::filesystem::current_path(before);  // later reads must not depend on it
+  const std::string full = files.fullPathForFilename("x.txt");
+  EXPECT_EQ(full, dir.path + "/res/publish/x.txt");
+  EXPECT_EQ(files.getStringFromFile(full), "res/publish/x.txt");
+}
+
 TEST_F(FileUtilsTest, LookUpOrder) {
   const std::string root = dir.path + "/";
   for (const char* f :

@@ -446,6 +446,28 @@ TEST_F(ControlButtonTest, TouchDownHookRunsForEveryButtonAfterItsTouchDownEvent)
   EXPECT_EQ(quiet->ownHookCalls, 1);
 }
 
+TEST_F(ControlButtonTest, TouchDownHookSwitchedOffForOneButtonSkipsOnlyThatButton) {
+  ControlButton::setTouchDownHook(
+      [this](ControlButton* b) { calls.push_back("hook:" + std::to_string(b->getTag())); });
+  ControlButton* on = button(scene, Vec2(60, 60));
+  ControlButton* off = button(scene, Vec2(240, 160));
+  off->setTouchDownHookEnabled(false);
+  EXPECT_TRUE(on->isTouchDownHookEnabled());
+  EXPECT_FALSE(off->isTouchDownHookEnabled());
+  on->setTag(1);
+  off->setTag(2);
+  record(on, "1");
+  record(off, "2");
+
+  h.touchDown(0, Vec2(240, 160));
+  h.step(1);
+  h.touchDown(1, Vec2(60, 60));
+  h.step(1);
+  // The switched-off button still claims the touch and sends TouchDown.
+  EXPECT_EQ(calls, (Calls{"2:down", "1:down", "hook:1"}));
+  EXPECT_TRUE(off->isPushed());
+}
+
 // --- size and state layout ---
 
 TEST_F(ControlButtonTest, ContentSizeFollowsTitleMarginsAndPreferredSize) {

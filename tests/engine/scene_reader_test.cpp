@@ -247,6 +247,21 @@ TEST_F(SceneReaderTest, ButtonsTakeStatesTitleFontAndFlags) {
   EXPECT_EQ(reader->getErrorCount(), 0u);
 }
 
+TEST_F(SceneReaderTest, ButtonsFromFilesCallTheTouchDownHook) {
+  std::vector<kite::ControlButton*> pressed;
+  kite::ControlButton::setTouchDownHook([&](kite::ControlButton* b) { pressed.push_back(b); });
+  kite::Scene* scene = kite::Scene::create();
+  h.runScene(scene);
+  Node* root = read(withChildren(R"({"kind": "button", "normal": "box.png", "position": [100, 100]})"));
+  ASSERT_TRUE(root);
+  scene->addChild(root);
+  h.step(1);
+  h.tap(Vec2(100, 100));
+  kite::ControlButton::setTouchDownHook(nullptr);
+  ASSERT_EQ(pressed.size(), 1u);
+  EXPECT_EQ(pressed[0], root->getChildren().at(0));
+}
+
 TEST_F(SceneReaderTest, ScrollViewsPutTheirChildrenInTheContainer) {
   Node* root = read(withChildren(R"(
       {"kind": "scrollView", "viewSize": [100, 80], "contentSize": [300, 80],

@@ -1,9 +1,11 @@
 // Loaders of the content kinds of scene files: label, nine-slice sprite,
 // particle system, push button and scroll view. Each reads and checks its
-// kind's properties (see docs/scene-files.md) and applies them to its node
-// class. A kind whose node class is not part of this build stands in as a
-// plain node carrying the ordinary properties, with a note in the log, so
-// files using it still load and check.
+// kind's properties (see docs/scene-files.md), applies them to its node
+// class, then the ordinary node properties. A loader of an application
+// class that overrides createNode with a node of another class gets the
+// ordinary properties only (the kind's are reported). A file the kind
+// names that is missing (image, font, particle definition) leaves the node
+// out.
 #pragma once
 
 #include "kite/NodeLoader.h"
@@ -19,7 +21,8 @@ class LabelLoader : public NodeLoader {
   bool loadProperties(Node* node, Node* parent, SceneNodeData& data, SceneReader* reader) override;
 };
 
-// "image" or "frame", "insets" ([left, top, right, bottom]), "preferredSize".
+// "image" or "frame" (one of them), "insets" ([left, top, right, bottom],
+// points from the image's edges), "preferredSize".
 class NineSliceLoader : public NodeLoader {
  public:
   static NineSliceLoader* loader();
@@ -27,8 +30,8 @@ class NineSliceLoader : public NodeLoader {
   bool loadProperties(Node* node, Node* parent, SceneNodeData& data, SceneReader* reader) override;
 };
 
-// "file" (the particle definition), "positionType" (free, relative,
-// grouped), "autoRemove".
+// "file" (the particle definition, read when the node is made),
+// "positionType" (free, relative, grouped), "autoRemove".
 class ParticlesLoader : public NodeLoader {
  public:
   static ParticlesLoader* loader();
@@ -46,8 +49,9 @@ class ButtonLoader : public NodeLoader {
   bool loadProperties(Node* node, Node* parent, SceneNodeData& data, SceneReader* reader) override;
 };
 
-// "viewSize", "containerSize", "direction" (horizontal, vertical, both),
-// "bounces"; the entry's children go into the container.
+// "viewSize", "direction" (horizontal, vertical, both), "bounces",
+// "clipping", "contentOffset" (after "contentSize", the container's size);
+// the entry's children go into the container.
 class ScrollViewLoader : public NodeLoader {
  public:
   static ScrollViewLoader* loader();

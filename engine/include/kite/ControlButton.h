@@ -134,6 +134,10 @@ class ControlButton : public Control {
   using TouchDownHook = std::function<void(ControlButton*)>;
   static void setTouchDownHook(TouchDownHook hook);
   static const TouchDownHook& getTouchDownHook();
+  // Per button: false skips the hook for this button only (its TouchDown
+  // event is still sent). True unless set.
+  void setTouchDownHookEnabled(bool enabled) { touchDownHookEnabled_ = enabled; }
+  bool isTouchDownHookEnabled() const { return touchDownHookEnabled_; }
 
   // Pushed: a claimed touch is down on the button.
   bool isPushed() const { return pushed_; }
@@ -146,7 +150,8 @@ class ControlButton : public Control {
   void onTouchMoved(Touch* touch, Event* event) override;
   void onTouchEnded(Touch* touch, Event* event) override;
   void onTouchCancelled(Touch* touch, Event* event) override;
-  // Runs after TouchDown was sent; the default calls the process-wide hook.
+  // Runs after TouchDown was sent; the default calls the process-wide hook
+  // unless it is switched off for this button.
   // A subclass that overrides it replaces the hook for its buttons (or calls
   // the base to keep it).
   virtual void onTouchDownHook();
@@ -173,6 +178,7 @@ class ControlButton : public Control {
   bool zoomOnTouchDown_ = true;
   float zoomRatio_ = kDefaultZoomRatio;
   float baseScale_ = 1;
+  bool touchDownHookEnabled_ = true;
   bool pushed_ = false;
 };
 

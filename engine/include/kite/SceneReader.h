@@ -100,6 +100,10 @@ class SceneReader : public Object {
   Node* readFile(const std::string& name, Object* owner);
   Node* readText(const std::string& text, const std::string& source, const std::string& fullPath,
                  Object* owner);
+  // Unknown keys are reported; false when the file cannot be read on.
+  bool checkTopLevel(const ValueMap& top);
+  void assignMembers(FileState& state);
+  void announceLoaded(FileState& state);
 
   RefPtr<NodeLoaderLibrary> library_;
   Object* owner_ = nullptr;
