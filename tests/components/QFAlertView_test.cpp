@@ -28,20 +28,18 @@ struct Calls {
 };
 
 QFAlertView* messageAlert(Calls& calls, bool twoButtons) {
-  QFAlertView* alert = nullptr;
-  alert = QFAlertView::createWithMessage(
+  return QFAlertView::createWithMessage(
       "Sure?", twoButtons,
-      [&calls, &alert](kite::Object* sender) {
+      [&calls](kite::Object* sender) {
         ++calls.confirm;
         calls.sender = sender;
-        calls.parentDuringCall = alert->getParent();
+        calls.parentDuringCall = static_cast<kite::Node*>(sender)->getParent();
       },
-      [&calls, &alert](kite::Object* sender) {
+      [&calls](kite::Object* sender) {
         ++calls.cancel;
         calls.sender = sender;
-        calls.parentDuringCall = alert->getParent();
+        calls.parentDuringCall = static_cast<kite::Node*>(sender)->getParent();
       });
-  return alert;
 }
 
 TEST(QFAlertViewTest, DimLayerOpacityDependsOnTheFactory) {
