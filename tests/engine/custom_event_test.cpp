@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Harness.h"
 #include "kite/EventDispatcher.h"
 #include "kite/Node.h"
 #include "kite/Scene.h"
@@ -17,15 +18,8 @@ namespace {
 
 class CustomEventTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    View* view = View::create("t", Size(960, 640));
-    view->setDesignResolutionSize(480, 320, ResolutionPolicy::FixedWidth);
-    sm().setView(view);
-    scene_ = Scene::create();
-    sm().runWithScene(scene_);
-    sm().tick(1.0 / 60);
-  }
-  void TearDown() override { SceneManager::shared().reset(); }
+  // A 960 x 640 frame on the 480 x 320 design, with a running scene.
+  void SetUp() override { scene_ = h_.runScene(Scene::create()); }
 
   static SceneManager& sm() { return SceneManager::shared(); }
   static EventDispatcher& events() { return sm().getEventDispatcher(); }
@@ -43,6 +37,8 @@ class CustomEventTest : public ::testing::Test {
   using Calls = std::vector<std::string>;
   Scene* scene_ = nullptr;
   Calls calls;
+  // Last, so it is torn down first: the listeners write into the members above.
+  testing_support::Harness h_;
 };
 
 TEST_F(CustomEventTest, NodeListenersInReverseDrawOrderThenNodelessInRegistrationOrder) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Harness.h"
+#include "WatchedNode.h"
 #include "kite/Log.h"
 #include "kite/Node.h"
 #include "kite/Scene.h"
@@ -50,21 +51,7 @@ struct Counts {
   std::vector<std::pair<int, int>> separatedTags;
 };
 
-// Tells when it is gone, so tests can see a node die.
-class WatchedNode : public Node {
- public:
-  static WatchedNode* create(bool* destroyed) {
-    WatchedNode* n = kite::create<WatchedNode>();
-    n->destroyed_ = destroyed;
-    return n;
-  }
-  ~WatchedNode() override {
-    if (destroyed_) *destroyed_ = true;
-  }
-
- private:
-  bool* destroyed_ = nullptr;
-};
+using testing_support::WatchedNode;
 
 class PhysicsTest : public ::testing::Test {
  protected:

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Harness.h"
+#include "WatchedNode.h"
 #include "kite/EventDispatcher.h"
 #include "kite/Log.h"
 #include "kite/Node.h"
@@ -16,33 +18,12 @@ using namespace kite;
 
 namespace {
 
-// Tells when it is gone, so tests can see a node die mid-dispatch.
-class WatchedNode : public Node {
- public:
-  static WatchedNode* create(bool* destroyed) {
-    WatchedNode* n = kite::create<WatchedNode>();
-    n->destroyed_ = destroyed;
-    return n;
-  }
-  ~WatchedNode() override {
-    if (destroyed_) *destroyed_ = true;
-  }
-
- private:
-  bool* destroyed_ = nullptr;
-};
+using testing_support::WatchedNode;
 
 class TouchTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    View* view = View::create("t", Size(960, 640));
-    view->setDesignResolutionSize(480, 320, ResolutionPolicy::FixedWidth);
-    sm().setView(view);
-    scene_ = Scene::create();
-    sm().runWithScene(scene_);
-    sm().tick(1.0 / 60);
-  }
-  void TearDown() override { SceneManager::shared().reset(); }
+  // A 960 x 640 frame on the 480 x 320 design, with a running scene.
+  void SetUp() override { scene_ = h_.runScene(Scene::create()); }
 
   static SceneManager& sm() { return SceneManager::shared(); }
   static EventDispatcher& events() { return sm().getEventDispatcher(); }
@@ -85,6 +66,8 @@ class TouchTest : public ::testing::Test {
   // A member, not a local: a watched node that survives the test body dies in
   // TearDown.
   bool destroyed = false;
+  // Last, so it is torn down first: the listeners write into the members above.
+  testing_support::Harness h_;
 };
 
 TEST_F(TouchTest, ListenersAreAskedInReverseDrawOrder) {
