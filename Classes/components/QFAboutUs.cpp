@@ -2,6 +2,7 @@
 
 #include "NomGameScene.h"
 #include "PlatformBridge.h"
+#include "QFButton.h"
 #include "QFHelper.h"
 #include "VisibleRect.h"
 #include "kite/Config.h"
@@ -9,7 +10,6 @@
 #include "kite/Dictionary.h"
 #include "kite/Label.h"
 #include "kite/Log.h"
-#include "kite/NineSliceSprite.h"
 #include "kite/Platform.h"
 #include "kite/SceneManager.h"
 #include "kite/SceneReader.h"
@@ -35,24 +35,7 @@ const char* const kWebScheme = "http";
 constexpr float kButtonSpacing = 60;
 constexpr float kLayoutHeight = 480;
 
-bool onAndroid() {
-  return kite::Platform::targetPlatform() == kite::TargetPlatform::Android;
-}
-
-// An image push button: a nine-slice background of image, a TTF title, and
-// the image's own size whatever the title.
-kite::ControlButton* makeImageButton(const std::string& image, const std::string& title,
-                                     const std::string& font, float size) {
-  kite::NineSliceSprite* background = kite::NineSliceSprite::create(image);
-  kite::Label* titleLabel = kite::Label::createWithTTF(title, font, size);
-  kite::ControlButton* button = kite::ControlButton::create(titleLabel, background);
-  if (!button) {
-    kite::log("QFAboutUs: the button of \"%s\" could not be made", image.c_str());
-    return nullptr;
-  }
-  if (background) button->setPreferredSize(background->getOriginalSize());
-  return button;
-}
+bool onAndroid() { return kite::Platform::targetPlatform() == kite::TargetPlatform::Android; }
 
 }  // namespace
 
@@ -101,7 +84,7 @@ void QFAboutUs::initData() {
 
   const kite::Vec2 right = VisibleRect::right();
   const kite::Vec2 top = VisibleRect::top();
-  if (kite::ControlButton* back = makeImageButton("circles_button_close.png", "", "ws.ttf", 0)) {
+  if (kite::ControlButton* back = QFButton::create("circles_button_close.png", "", "ws.ttf", 0)) {
     addChild(back, 2);
     back->setPosition(right.x - 30, top.y - 30);
     back->addTargetWithActionForControlEvents(this, &QFAboutUs::backButtonTapped,
@@ -128,7 +111,7 @@ void QFAboutUs::initData() {
   for (int j = 0; j < n; ++j) {
     const std::string& icon = appItems[static_cast<size_t>(2 * j + 1)];
     if (icon.find(kWebScheme) != std::string::npos) continue;
-    kite::ControlButton* button = makeImageButton(icon, "", "ws.ttf", 0);
+    kite::ControlButton* button = QFButton::create(icon, "", "ws.ttf", 0);
     if (!button) continue;
     button->setTag(j);
     addChild(button, 2);

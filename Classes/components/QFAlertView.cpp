@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
+#include "QFButton.h"
 #include "QFHelper.h"
 #include "VisibleRect.h"
 #include "kite/Actions.h"
 #include "kite/Ease.h"
 #include "kite/EventDispatcher.h"
 #include "kite/Log.h"
-#include "kite/NineSliceSprite.h"
 #include "kite/SceneManager.h"
 #include "kite/TextureCache.h"
 
@@ -29,21 +29,6 @@ constexpr float kExitFade = 0.1f;
 constexpr float kDismissFade = 0.3f;
 constexpr float kExitMove = 0.2f;
 constexpr uint8_t kShownDimOpacity = 220;
-
-// An image push button: a nine-slice background of image, a TTF title, and
-// the image's own size whatever the title.
-kite::ControlButton* makeImageButton(const std::string& image, const std::string& title,
-                                     const std::string& font, float size) {
-  kite::NineSliceSprite* background = kite::NineSliceSprite::create(image);
-  kite::Label* titleLabel = kite::Label::createWithTTF(title, font, size);
-  kite::ControlButton* button = kite::ControlButton::create(titleLabel, background);
-  if (!button) {
-    kite::log("QFAlertView: the button of \"%s\" could not be made", image.c_str());
-    return nullptr;
-  }
-  if (background) button->setPreferredSize(background->getOriginalSize());
-  return button;
-}
 
 }  // namespace
 
@@ -125,25 +110,25 @@ QFAlertView* QFAlertView::createWithMessage(const std::string& text, bool twoBut
   }
   QFAlertView* self = alert.get();
   if (twoButtons) {
-    alert->cancelButton = makeImageButton(kNoImage, "", kFont, 0);
-    alert->confirmButton = makeImageButton(kYesImage, "", kFont, 0);
+    alert->cancelButton = QFButton::create(kNoImage, "", kFont, 0);
+    alert->confirmButton = QFButton::create(kYesImage, "", kFont, 0);
     if (alert->cancelButton) {
-      alert->cancelButton->addTargetWithActionForControlEvents(
-          self, &QFAlertView::cancelCallBack, Control::EventType::TouchUpInside);
+      alert->cancelButton->addTargetWithActionForControlEvents(self, &QFAlertView::cancelCallBack,
+                                                               Control::EventType::TouchUpInside);
       alert->cancelButton->setPosition(-50, -95);
       alert->addChild(alert->cancelButton.get(), 2);
     }
     if (alert->confirmButton) {
-      alert->confirmButton->addTargetWithActionForControlEvents(
-          self, &QFAlertView::confirmCallBack, Control::EventType::TouchUpInside);
+      alert->confirmButton->addTargetWithActionForControlEvents(self, &QFAlertView::confirmCallBack,
+                                                                Control::EventType::TouchUpInside);
       alert->confirmButton->setPosition(50, -95);
       alert->addChild(alert->confirmButton.get(), 2);
     }
   } else {
-    alert->cancelButton = makeImageButton(kYesImage, "", kFont, 0);
+    alert->cancelButton = QFButton::create(kYesImage, "", kFont, 0);
     if (alert->cancelButton) {
-      alert->cancelButton->addTargetWithActionForControlEvents(
-          self, &QFAlertView::cancelCallBack, Control::EventType::TouchUpInside);
+      alert->cancelButton->addTargetWithActionForControlEvents(self, &QFAlertView::cancelCallBack,
+                                                               Control::EventType::TouchUpInside);
       alert->cancelButton->setPosition(0, -95);
       alert->addChild(alert->cancelButton.get(), 2);
     }
@@ -213,13 +198,9 @@ void QFAlertView::dismissWithAnimation(bool animated) {
   scheduleOnce(&QFAlertView::buttonTapped, kCloseDelay);
 }
 
-void QFAlertView::cancelButtonTapped(float) {
-  finish(state == kCancelled ? onCancel : Callback());
-}
+void QFAlertView::cancelButtonTapped(float) { finish(state == kCancelled ? onCancel : Callback()); }
 
-void QFAlertView::buttonTapped(float) {
-  finish(state == kConfirmed ? onConfirm : Callback());
-}
+void QFAlertView::buttonTapped(float) { finish(state == kConfirmed ? onConfirm : Callback()); }
 
 void QFAlertView::finish(const Callback& callback) {
   // The call-back may drop the alert's parent (and with it the last

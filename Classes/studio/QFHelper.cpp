@@ -9,6 +9,7 @@
 
 #include "PlatformBridge.h"
 #include "QFAlertView.h"
+#include "QFButton.h"
 #include "VisibleRect.h"
 #include "UserEncrytionUtil.h"
 #include "kite/Actions.h"
@@ -330,21 +331,6 @@ constexpr int kChineseLanguage = 1;
 
 int todayOfMonth() { return kite::Clock::shared().localTime().tm_mday; }
 
-// An image push button: a nine-slice background of image, a TTF title, and
-// the image's own size whatever the title.
-kite::ControlButton* makeImageButton(const std::string& image, const std::string& title,
-                                     const std::string& font, float size) {
-  kite::NineSliceSprite* background = kite::NineSliceSprite::create(image);
-  kite::Label* titleLabel = kite::Label::createWithTTF(title, font, size);
-  kite::ControlButton* button = kite::ControlButton::create(titleLabel, background);
-  if (!button) {
-    kite::log("showRatePage: the button of \"%s\" could not be made", image.c_str());
-    return nullptr;
-  }
-  if (background) button->setPreferredSize(background->getOriginalSize());
-  return button;
-}
-
 }  // namespace
 
 bool QFHelper::canIPopRate() const {
@@ -370,9 +356,9 @@ void QFHelper::showRatePage(Node* parent) {
 
   const bool chinese = languageNumber() == kChineseLanguage;
   kite::ControlButton* ok =
-      makeImageButton("wisp_window_button.png", chinese ? "好的" : "OK", "kk.ttf", 14);
+      QFButton::create("wisp_window_button.png", chinese ? "好的" : "OK", "kk.ttf", 14);
   kite::ControlButton* no =
-      makeImageButton("wisp_window_button.png", chinese ? "不了" : "NO", "kk.ttf", 14);
+      QFButton::create("wisp_window_button.png", chinese ? "不了" : "NO", "kk.ttf", 14);
   if (ok) {
     alert->addChild(ok, 2);
     ok->setPosition(0, -40);

@@ -1,17 +1,18 @@
 // The about page: layout of the app buttons, the store and follow messages,
 // and the back button's single fade to the Nomvale game scene.
+#include "QFAboutUs.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "NomGameScene.h"
-#include "QFAboutUs.h"
-#include "overlay_fixture.h"
 #include "kite/Config.h"
 #include "kite/ControlButton.h"
 #include "kite/PlatformChannel.h"
 #include "kite/SceneManager.h"
+#include "overlay_fixture.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ TEST(QFAboutUsTest, AppButtonsAreCentredInARow) {
       {"two apps", "a,,about_app_tovin.png,,b,,about_app_kelvey.png", {205, 265}, {0, 1}},
       {"an address icon keeps its slot empty",
        "a,,about_app_tovin.png,,b,,http://x.example/i.png,,c,,about_app_kelvey.png",
-       {175, 295}, {0, 2}},
+       {175, 295},
+       {0, 2}},
       {"an odd last piece is ignored", "a,,about_app_tovin.png,,b", {235}, {0}},
   };
   for (const RowCase& c : cases) {

@@ -1,16 +1,17 @@
 // The modal alert: show and exit animations, the three closing paths with
 // their 0.23 s call-back delay, the outside-touch rule, and its lifetime
 // when a call-back drops the alert's parent.
+#include "QFAlertView.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "QFAlertView.h"
-#include "overlay_fixture.h"
 #include "kite/ControlButton.h"
 #include "kite/Scene.h"
 #include "kite/SceneManager.h"
+#include "overlay_fixture.h"
 
 namespace {
 
@@ -193,6 +194,7 @@ TEST(QFAlertViewTest, TouchOutsideTheWindowCancelsAndInsideIsSwallowed) {
   env.parent->addChild(under);
 
   QFAlertView* alert = QFAlertView::createEmpty(kite::Size(200, 100));
+  kite::RefPtr<QFAlertView> keep(alert);
   int cancels = 0;
   alert->setCancaleCallBack([&cancels](kite::Object*) { ++cancels; });
   alert->showInNode(env.parent);
@@ -290,6 +292,29 @@ TEST(QFAlertViewTest, CallBackThatRemovesTheParentIsSafe) {
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(env.parent->getChildrenCount(), 0u);
   }
+}
+
+// The timer targets are public: run straight from a caller (no scheduler
+// holding the alert), the alert still outlives the call-back that drops its
+// only owner and its own removal.
+TEST(QFAlertViewTest, DirectFinishCallOutlivesItsParent) {
+  OverlayEnv env;
+  kite::Layer* holder = kite::Layer::create();
+  env.parent->addChild(holder);
+  int runs = 0;
+  QFAlertView* alert =
+      QFAlertView::createWithMessage("Sure?", true, nullptr, [&runs, holder](kite::Object*) {
+        ++runs;
+        holder->removeFromParent();
+      });
+  alert->showInNode(holder);
+  env.h.stepSeconds(0.5);
+  alert->cancelCallBack(nullptr, kite::Control::EventType::TouchUpInside);
+  alert->cancelButtonTapped(0);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(env.parent->getChildrenCount(), 0u);
+  env.h.stepSeconds(0.5);
+  EXPECT_EQ(runs, 1) << "the removal cancels the pending timer";
 }
 
 TEST(QFAlertViewTest, CallBackThatReplacesTheSceneIsSafe) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GameApp.h"
 #include "QFButton.h"
 #include "demo_fixture.h"
 #include "kite/ControlButton.h"
@@ -240,6 +241,22 @@ TEST_F(QFButtonTest, NoClickBeforeTheLaunchInstallsIt) {
   QFButton::installTouchDownClick();
   env.h.tap(Vec2(240, 160));
   EXPECT_EQ(clicks().size(), 1u);
+}
+
+// The launch step is what installs the click, for the reader's buttons too.
+TEST(QFButtonLaunchTest, TheLaunchStepInstallsTheClick) {
+  DemoEnv env;
+  env.h.writeResource("button.mp3", "click");
+  GameApp app;
+  ASSERT_TRUE(app.onLaunch());
+  env.h.step(1);
+  ControlButton* plain = ControlButton::create();
+  plain->setPreferredSize(kImageSize);
+  plain->setPosition(Vec2(240, 160));
+  kite::SceneManager::shared().getRunningScene()->addChild(plain);
+  env.audio->clear();
+  env.h.tap(Vec2(240, 160));
+  EXPECT_EQ(env.audio->callsNamed("playEffect").size(), 1u);
 }
 
 // --- original touch-up scale ---

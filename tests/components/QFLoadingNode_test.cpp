@@ -1,17 +1,19 @@
 // The loading overlay: one texture every loadFrameInterval frames, the
 // load-complete call-back once, the outside poll, touches swallowed, and a
 // call-back that drops the overlay or replaces the scene.
+#include "QFLoadingNode.h"
+
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "QFLoadingNode.h"
 #include "VisibleRect.h"
-#include "overlay_fixture.h"
 #include "kite/ControlButton.h"
 #include "kite/SceneManager.h"
 #include "kite/TextureCache.h"
+#include "overlay_fixture.h"
 
 namespace {
 
@@ -135,6 +137,28 @@ TEST(QFLoadingNodeTest, CallBackThatDropsTheOverlayIsSafe) {
   ASSERT_EQ(node->referenceCount(), 1u);
   env.h.step(10);
   EXPECT_EQ(completions, 1);
+  EXPECT_EQ(env.parent->getChildrenCount(), 0u);
+}
+
+// The per-frame step run straight from a caller (no scheduler holding the
+// node): the call-back that drops the overlay's only owner, and with it the
+// call-back itself, must find nothing touched afterwards.
+TEST(QFLoadingNodeTest, DirectStepWithCallBackThatDropsTheOverlayIsSafe) {
+  OverlayEnv env;
+  QFLoadingNode* node = showOverlay(env);
+  env.h.step();
+  node->unscheduleUpdate();
+  node->setLoadFrameInterval(1);
+  node->setFilesToLoad({"about_app_tovin.png"});
+  auto completions = std::make_shared<int>(0);
+  node->setOnLoadComplete([completions](QFLoadingNode* sender) {
+    ++*completions;
+    sender->dismiss();
+    ++*completions;  // the call-back's own captures are still there
+  });
+  ASSERT_EQ(node->referenceCount(), 1u);
+  node->update(0);
+  EXPECT_EQ(*completions, 2);
   EXPECT_EQ(env.parent->getChildrenCount(), 0u);
 }
 

@@ -1,9 +1,9 @@
 // Shared set-up of the button, logo, strip and shake tests: a harness on the
-// generated demo resources as the launch step finds them (search path
-// "publish", the x2 resolution folder, content scale 2), with the harness's
-// own resource root searched too for small fixtures such as the click
-// sound, a fresh QFHelper and a recording audio backend. The process-wide
-// touch-down hook is cleared before and after each test.
+// generated demo resources as the launch step finds them (search paths
+// "publish" and "misc_res", the x2 resolution folder, content scale 2), with
+// the harness's own resource root searched too for small fixtures such as
+// the click sound, a fresh QFHelper and a recording audio backend. The
+// process-wide touch-down hook is cleared before and after each test.
 #pragma once
 
 #include <string>
@@ -25,6 +25,7 @@ struct DemoEnv {
     kite::FileUtils& files = kite::FileUtils::shared();
     files.setResourceRoot(KITE_DEMO_RESOURCES);
     files.addSearchPath("publish");
+    files.addSearchPath("misc_res");
     files.addSearchPath(h.resourceDir());
     files.addResolutionDirectory("resources-iphonehd");
     kite::SceneManager::shared().setContentScaleFactor(2);

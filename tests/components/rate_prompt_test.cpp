@@ -7,9 +7,9 @@
 #include <string>
 
 #include "QFAlertView.h"
-#include "overlay_fixture.h"
 #include "kite/Clock.h"
 #include "kite/PlatformChannel.h"
+#include "overlay_fixture.h"
 
 namespace {
 

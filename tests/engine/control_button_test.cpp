@@ -466,6 +466,9 @@ TEST_F(ControlButtonTest, TouchDownHookSwitchedOffForOneButtonSkipsOnlyThatButto
   // The switched-off button still claims the touch and sends TouchDown.
   EXPECT_EQ(calls, (Calls{"2:down", "1:down", "hook:1"}));
   EXPECT_TRUE(off->isPushed());
+  h.touchUp(0, Vec2(240, 160));
+  h.touchUp(1, Vec2(60, 60));
+  h.step(1);
 }
 
 // --- size and state layout ---
