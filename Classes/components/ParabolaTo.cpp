@@ -31,7 +31,8 @@ kite::BezierConfig ParabolaTo::curve(const kite::Vec2& startPoint, const kite::V
 
 kite::ActionInterval* ParabolaTo::create(float duration, const kite::Vec2& startPoint,
                                          const kite::Vec2& endPoint, float height, float angle) {
-  kite::BezierTo* move = kite::BezierTo::create(duration, curve(startPoint, endPoint, height, angle));
+  kite::BezierTo* move =
+      kite::BezierTo::create(duration, curve(startPoint, endPoint, height, angle));
   kite::ActionInterval* eased = move ? kite::EaseInOut::create(move, kEaseRate) : nullptr;
   if (!eased)
     kite::log("ParabolaTo: the move from (%g, %g) to (%g, %g) could not be made",

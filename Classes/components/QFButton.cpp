@@ -83,7 +83,8 @@ bool QFButton::getTouchDownActiveSound(const kite::ControlButton* button) {
     kite::log("QFButton: getTouchDownActiveSound got no button");
     return true;
   }
-  if (const auto* own = dynamic_cast<const QFButton*>(button)) return own->getTouchDownActiveSound();
+  if (const auto* own = dynamic_cast<const QFButton*>(button))
+    return own->getTouchDownActiveSound();
   return button->isTouchDownHookEnabled();
 }
 

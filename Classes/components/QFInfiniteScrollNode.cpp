@@ -79,8 +79,9 @@ void QFInfiniteScrollNode::doScroll(const kite::Vec2& delta) {
   for (kite::Sprite* tile : gone) {
     const bool wide = tile->getBoundingBox().size.width >= visibleWidth;
     if (wide && tile != rightmost) {
-      tile->setPosition(kite::Vec2(rightmost->getPosition().x + rightmost->getBoundingBox().size.width,
-                                   rightmost->getPosition().y));
+      tile->setPosition(
+          kite::Vec2(rightmost->getPosition().x + rightmost->getBoundingBox().size.width,
+                     rightmost->getPosition().y));
     } else {
       tile->setPosition(kite::Vec2(getContentSize().width, tile->getPosition().y));
     }

@@ -67,7 +67,8 @@ void QFLogoScene::showCoverPicture() {
   const kite::Size size = cover->getContentSize();
   if (size.width <= 0 || size.height <= 0) return;
   // Covers the whole view: cropped on one axis, never letterboxed.
-  cover->setScale(std::max(VisibleRect::right().x / size.width, VisibleRect::top().y / size.height));
+  cover->setScale(
+      std::max(VisibleRect::right().x / size.width, VisibleRect::top().y / size.height));
 }
 
 void QFLogoScene::update(float /*dt*/) {}

@@ -1,9 +1,10 @@
 // The arc move: its control points (the rise measured from the start's x,
 // so the arc keeps its shape wherever it starts) and the eased Bezier move
 // that follows them to the end point.
+#include "ParabolaTo.h"
+
 #include <gtest/gtest.h>
 
-#include "ParabolaTo.h"
 #include "demo_fixture.h"
 #include "kite/Ease.h"
 #include "kite/Node.h"

@@ -2,6 +2,8 @@
 // image, the touch-down click after the TouchDown handlers (also on plain
 // engine buttons, as the scene-file reader builds them), the sound switch,
 // and the press zoom around the original touch-up scale.
+#include "QFButton.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "GameApp.h"
-#include "QFButton.h"
 #include "demo_fixture.h"
 #include "kite/ControlButton.h"
 #include "kite/Label.h"
@@ -28,7 +29,8 @@ constexpr const char* kImage = "wisp_window_button.png";  // 96 x 32
 const Size kImageSize(96, 32);
 
 bool endsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 class QFButtonTest : public ::testing::Test {
@@ -69,7 +71,8 @@ TEST_F(QFButtonTest, FactoriesSizeTheButtonToTheImageWhateverTheTitle) {
     std::function<QFButton*()> make;
   };
   const Case cases[] = {
-      {"long title", [] { return QFButton::create(kImage, "A title far longer than the image", "ws.ttf", 20); }},
+      {"long title",
+       [] { return QFButton::create(kImage, "A title far longer than the image", "ws.ttf", 20); }},
       {"short title", [] { return QFButton::create(kImage, "OK", "kk.ttf", 14); }},
       {"image alone, size 0", [] { return QFButton::create(kImage, "", "ws.ttf", 0); }},
       {"createWithImage", [] { return QFButton::createWithImage(kImage); }},

@@ -2,12 +2,13 @@
 // copy that has left on the left (behind the other copy when the picture is
 // at least view-wide, to the strip's right edge when it is narrower), no
 // wrap to the right, and the tint passed on to both copies.
+#include "QFInfiniteScrollNode.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "QFInfiniteScrollNode.h"
 #include "demo_fixture.h"
 #include "kite/FileUtils.h"
 #include "kite/Sprite.h"

@@ -2,13 +2,14 @@
 // of different heights, the covering picture when the studio logo is
 // switched off, and the hand-over to the title scene 2.3 s after the scene
 // starts, without a transition and whatever the touches.
+#include "QFLogoScene.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "EWLogoScene.h"
-#include "QFLogoScene.h"
 #include "demo_fixture.h"
 #include "kite/FileUtils.h"
 #include "kite/Scene.h"

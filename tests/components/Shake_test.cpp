@@ -1,12 +1,13 @@
 // The shake action: the offset range widening with progress, the draw order
 // (x, then y) from the shared generator, the start position restored when
 // the action ends or is stopped early, and clone and reverse as new actions.
+#include "Shake.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "Shake.h"
 #include "demo_fixture.h"
 #include "kite/Node.h"
 #include "kite/Random.h"
