@@ -1,6 +1,8 @@
 // Image decoding (libpng's simplified API, libjpeg-turbo) and PNG writing.
 #include "kite/Image.h"
 
+#include <algorithm>
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -187,6 +189,16 @@ bool Image::initWithRawData(const unsigned char* rgba, int width, int height) {
   height_ = height;
   pixels_.assign(rgba, rgba + static_cast<size_t>(width) * height * 4);
   path_.clear();
+  return true;
+}
+
+bool Image::initWithBottomUpRows(const unsigned char* rgba, int width, int height) {
+  if (!initWithRawData(rgba, width, height)) return false;
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+    std::swap_ranges(pixels_.begin() + static_cast<std::ptrdiff_t>(top * rowBytes),
+                     pixels_.begin() + static_cast<std::ptrdiff_t>((top + 1) * rowBytes),
+                     pixels_.begin() + static_cast<std::ptrdiff_t>(bottom * rowBytes));
   return true;
 }
 

@@ -148,11 +148,7 @@ Image* RenderTexture::newImage() const {
   const int w = texture_->getPixelsWide(), h = texture_->getPixelsHigh();
   const std::vector<unsigned char> rows = readPixels(0, 0, w, h);
   Image* image = Image::create();
-  if (!image || rows.empty() || !image->initWithSize(w, h)) return nullptr;
-  const size_t rowBytes = static_cast<size_t>(w) * 4;
-  for (int row = 0; row < h; ++row)
-    std::memcpy(image->getData() + static_cast<size_t>(h - 1 - row) * rowBytes,
-                &rows[static_cast<size_t>(row) * rowBytes], rowBytes);
+  if (!image || rows.empty() || !image->initWithBottomUpRows(rows.data(), w, h)) return nullptr;
   return image;
 }
 

@@ -353,11 +353,9 @@ Color4B Renderer::readPixel(int x, int y) const {
 Image* Renderer::captureFrame() const {
   fetchFront();
   Image* image = Image::create();
-  if (!image || !image->initWithSize(width_, height_)) return nullptr;
-  const size_t rowBytes = static_cast<size_t>(width_) * 4;
-  for (int row = 0; row < height_; ++row)
-    std::memcpy(image->getData() + static_cast<size_t>(height_ - 1 - row) * rowBytes,
-                &frontPixels_[static_cast<size_t>(row) * rowBytes], rowBytes);
+  if (!image || frontPixels_.empty() ||
+      !image->initWithBottomUpRows(frontPixels_.data(), width_, height_))
+    return nullptr;
   return image;
 }
 

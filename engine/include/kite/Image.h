@@ -33,6 +33,8 @@ class Image : public Object {
                     const std::string& source = "<memory>");
   // Raw RGBA8 pixels, rows from the top.
   bool initWithRawData(const unsigned char* rgba, int width, int height);
+  // Raw RGBA8 pixels with rows from the bottom, as GL reads them back.
+  bool initWithBottomUpRows(const unsigned char* rgba, int width, int height);
   bool initWithSize(int width, int height, const Color4B& fill = Color4B(0, 0, 0, 0));
 
   int getWidth() const { return width_; }

@@ -1,0 +1,204 @@
+// EWGame: the Emberway play layer, one per play scene. It holds everything of
+// one attempt at one level: the scrolling backdrop, the game node with the
+// level and the heroine, the scene light, the home page and in-game controls,
+// and the state of the attempt. enterLevel() is the one way into a level from
+// outside a play scene. Main thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "EWBlock.h"
+#include "EWHero.h"
+#include "kite/Control.h"
+#include "kite/Geometry.h"
+#include "kite/Object.h"
+#include "kite/Scene.h"
+
+namespace kite {
+class ControlButton;
+class Event;
+class Label;
+class Sprite;
+class Touch;
+}  // namespace kite
+
+class EWLevelSelect;
+class QFAlertView;
+class QFLoadingNode;
+
+class EWGame : public kite::Layer {
+ public:
+  // Depth of the loading overlay laid over a running scene.
+  static constexpr int kLoadingOverlayDepth = 99;
+  // The backdrop is drawn for a visible area this many units high.
+  static constexpr float kBackdropDesignHeight = 271.0f;
+
+  // A new scene with a physics world (gravity (0, -98)) holding a new play
+  // layer, which becomes the process-wide play layer; null (logged) when the
+  // scene cannot be made.
+  static kite::Scene* createScene();
+  static EWGame* create();
+  // The play layer most recently made by createScene(), or null once that
+  // layer has gone.
+  static EWGame* getGame();
+
+  // Sets the current level and shows the loading overlay that preloads the
+  // level's art set and then fades to a new play scene: as the first scene
+  // when nothing runs yet, over the running scene (withFade false), or in a
+  // new scene reached through a 0.1 s fade (withFade true).
+  static void enterLevel(int level, bool withFade);
+  // The loading overlay's completion: a 0.3 s fade to a new play scene.
+  static void onLevelFilesLoaded(QFLoadingNode* sender);
+  // The pictures the loading overlay preloads for an art set (0 forest,
+  // 1 temple, anything else the lake).
+  static std::vector<std::string> getImageFilesRequireForSceneIndex(int index);
+  // The art set of the current level: its index / (level count / 3), the
+  // divisor never below 1 so that short level lists use the first sets.
+  static int artSetOfCurrentLevel();
+
+  EWGame() = default;
+  ~EWGame() override;
+  bool init() override;
+  void onEnter() override;
+  void onExit() override;
+  void update(float dt) override;
+  // No listener calls these.
+  virtual bool onTouchBegan(kite::Touch* touch, kite::Event* event);
+  virtual void onTouchMoved(kite::Touch* touch, kite::Event* event);
+  virtual void onTouchEnded(kite::Touch* touch, kite::Event* event);
+
+  // --- the seventeen accessor pairs: plain reads and writes ---
+  virtual kite::Vec2 getHeroLastPos() const { return heroLastPos; }
+  virtual void setHeroLastPos(const kite::Vec2& pos) { heroLastPos = pos; }
+  virtual EWBlock* getLastDropAndDieBlock() const { return lastDropAndDieBlock; }
+  virtual void setLastDropAndDieBlock(EWBlock* block) { lastDropAndDieBlock = block; }
+  virtual bool getShouldEnterHomeFirst() const { return shouldEnterHomeFirst; }
+  virtual void setShouldEnterHomeFirst(bool on) { shouldEnterHomeFirst = on; }
+  virtual bool getShouldHideFirstDialog() const { return shouldHideFirstDialog; }
+  virtual void setShouldHideFirstDialog(bool on) { shouldHideFirstDialog = on; }
+  virtual int getDialogIndex() const { return dialogIndex; }
+  virtual void setDialogIndex(int index) { dialogIndex = index; }
+  virtual std::vector<std::string> getDialogs() const { return dialogs; }
+  virtual void setDialogs(const std::vector<std::string>& lines) {
+    if (&lines != &dialogs) dialogs = lines;
+  }
+  virtual float getRotateTarget() const { return rotateTarget; }
+  virtual void setRotateTarget(float degrees) { rotateTarget = degrees; }
+  virtual bool getIsGameOver() const { return isGameOver; }
+  virtual void setIsGameOver(bool over) { isGameOver = over; }
+  virtual kite::RefVector<EWBlock> getHeroHasBeenOnBlocks() const { return heroHasBeenOnBlocks; }
+  virtual void setHeroHasBeenOnBlocks(const kite::RefVector<EWBlock>& blocks) {
+    if (&blocks != &heroHasBeenOnBlocks) heroHasBeenOnBlocks = blocks;
+  }
+  virtual EWBlock* getSaveBlock() const { return saveBlock; }
+  virtual void setSaveBlock(EWBlock* block) { saveBlock = block; }
+  virtual float getPusDisTime() const { return pusDisTime; }
+  virtual void setPusDisTime(float seconds) { pusDisTime = seconds; }
+  virtual int getWrongInputTimes() const { return wrongInputTimes; }
+  virtual void setWrongInputTimes(int times) { wrongInputTimes = times; }
+  virtual std::string getTapSeq() const { return tapSeq; }
+  virtual void setTapSeq(const std::string& seq) { tapSeq = seq; }
+  virtual bool getIsCameraFollowingHero() const { return isCameraFollowingHero; }
+  virtual void setIsCameraFollowingHero(bool on) { isCameraFollowingHero = on; }
+  virtual EWHero* getHero() const { return hero; }
+  virtual void setHero(EWHero* heroine) { hero = heroine; }
+  virtual bool getCanInteractGame() const { return canInteractGame; }
+  virtual void setCanInteractGame(bool on) { canInteractGame = on; }
+  virtual kite::Node* getGameNode() const { return gameNode; }
+  virtual void setGameNode(kite::Node* node) { gameNode = node; }
+
+  // Read-only views of state that the complete page and the per-frame step
+  // read, and the tests check.
+  float getStarTime1() const { return starTime1; }
+  float getStarTime2() const { return starTime2; }
+  float getHp() const { return hp; }
+  bool getHasEntered() const { return hasEntered; }
+  kite::Node* getBackgroundNode() const { return backgroundNode; }
+  kite::Sprite* getSceneLight() const { return sceneLight; }
+
+  // --- backdrop ---
+  void setupGame();
+  void setupBackground();
+  // Moves every strip with a positive parallax factor (tag / 100) by
+  // dx x factor; the fog strips (negative tags) only drift by themselves.
+  void updateBackground(float dx);
+
+  // --- owned by the level loading (not built yet) ---
+  void showLevelOpen();
+  void loadLevelFile(const std::string& name);
+  // --- owned by the home page and the in-game controls (not built yet) ---
+  void setupBeforeGameUIs();
+  void setupInGameUIs();
+  void openBeforeGameUI(kite::Object* sender = nullptr,
+                        kite::Control::EventType event = kite::Control::EventType::TouchUpInside);
+
+ private:
+  bool initData();
+  void readStarTimes();
+  void startLevel();
+  void buildBackdropStrips(int artSet);
+
+  kite::Label* timeLabel = nullptr;
+  kite::Node* timeStarNode = nullptr;
+  float starTime1 = 1.0f;
+  float starTime2 = 3.0f;
+  float elapsedTime = -1.0f;
+  kite::Vec2 heroLastPos;
+  kite::Sprite* lastDeathMarker = nullptr;
+  QFAlertView* reviveAlert = nullptr;
+  EWBlock* lastDropAndDieBlock = nullptr;
+  kite::Vec2 lastDropBlockPos;
+  kite::Vec2 lastDropHeroPos;
+  bool reviveUsed = false;
+  bool videoReviveEnabled = false;
+  bool cameraMovingX = false;
+  bool cameraMovingY = false;
+  bool levelNotPassed = true;
+  bool shouldEnterHomeFirst = false;
+  bool shouldHideFirstDialog = false;
+  int dialogIndex = 0;
+  std::vector<std::string> dialogs;
+  kite::RefVector<EWBlock> orderedBlocks;
+  kite::Sprite* sceneLight = nullptr;
+  float collapseInterval = 1.0f;
+  kite::Vec2 heroPrevPos;
+  int jumpCount = 0;
+  int levelBlockCount = 0;
+  kite::Node* backgroundNode = nullptr;
+  EWLevelSelect* levelSelect = nullptr;
+  float rotateTarget = 0;
+  kite::Label* tutWordLabel = nullptr;
+  kite::Node* dialogNode = nullptr;
+  kite::Sprite* dialogMarker = nullptr;
+  bool isGameOver = false;
+  float wrongTapPenalty = 2.0f;
+  bool collapseRunning = false;
+  kite::RefVector<EWBlock> heroHasBeenOnBlocks;
+  float collapseTimer = 0;
+  bool darknessStarted = false;
+  EWBlock* saveBlock = nullptr;
+  EWBlock* targetBlock = nullptr;
+  float pusDisTime = 0;
+  int wrongInputTimes = 0;
+  std::string tapSeq;
+  bool hasEntered = false;
+  bool isCameraFollowingHero = true;
+  EWHero* hero = nullptr;
+  bool canInteractGame = false;
+  kite::Node* gameNode = nullptr;
+  kite::Node* levelNode = nullptr;
+  float hp = 0;
+  kite::Sprite* hpBarFill = nullptr;
+  kite::Sprite* hpBar = nullptr;
+  kite::Sprite* hpBarFrame = nullptr;
+  kite::LayerColor* hpBarColor = nullptr;
+  kite::Node* completePage = nullptr;
+  QFAlertView* settingsPage = nullptr;
+  kite::ControlButton* shapeButton0 = nullptr;
+  kite::ControlButton* shapeButton3 = nullptr;
+  kite::ControlButton* starButton = nullptr;
+  kite::ControlButton* moonButton = nullptr;
+  kite::Node* inGameUI = nullptr;
+  kite::Node* homeUI = nullptr;
+};

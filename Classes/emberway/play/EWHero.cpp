@@ -1,0 +1,4 @@
+// Minimal stand-in: see EWHero.h.
+#include "EWHero.h"
+
+EWHero* EWHero::create() { return kite::create<EWHero>(); }
