@@ -257,7 +257,7 @@ def load_manifest(path):
     if not isinstance(doc, dict):
         raise ManifestError("the manifest must be a JSON object")
     for key in doc:
-        if key not in ("searchPaths", "resolutions", "fonts", "images"):
+        if key not in ("searchPaths", "resolutions", "fonts", "images", "sounds"):
             raise ManifestError(f"unknown top-level key {key!r}")
     settings = {
         "searchPaths": doc.get("searchPaths", DEFAULT_SEARCH_PATHS),
@@ -279,7 +279,81 @@ def load_manifest(path):
             if out[0] in seen:
                 raise ManifestError(f"{img['where']}: writes {out[0]!r}, as does {seen[out[0]]}")
             seen[out[0]] = img["where"]
-    return {"images": images, "fonts": parse_fonts(doc.get("fonts"))}
+    sounds_raw = doc.get("sounds", [])
+    if not isinstance(sounds_raw, list):
+        raise ManifestError("sounds must be a list")
+    sounds = [parse_sound(r, i, settings) for i, r in enumerate(sounds_raw)]
+    for snd in sounds:
+        if snd["output"] in seen:
+            raise ManifestError(f"{snd['where']}: writes {snd['output']!r}, as does "
+                                f"{seen[snd['output']]}")
+        seen[snd["output"]] = snd["where"]
+    return {"images": images, "sounds": sounds, "fonts": parse_fonts(doc.get("fonts"))}
+
+
+# --------------------------------------------------------------------------
+# Sounds
+# --------------------------------------------------------------------------
+# A sound is a short generated tone written as 16-bit mono PCM WAVE data,
+# whatever its file name's extension: the engine's decoders tell the format
+# from the content, so "button.mp3" plays as the games expect.
+
+SOUND_RATE = 22050
+SOUND_WAVES = ("sine", "square", "noise")
+
+
+def parse_sound(raw, index, settings):
+    where = f"sounds[{index}]"
+    if not isinstance(raw, dict):
+        raise ManifestError(f"{where}: must be an object")
+    for key in raw:
+        if key not in ("name", "seconds", "frequency", "volume", "wave"):
+            raise ManifestError(f"{where}: unknown key {key!r}")
+    name = raw.get("name")
+    if not isinstance(name, str) or "/" not in name:
+        raise ManifestError(f"{where}: name must be \"<searchpath>/<file>\"")
+    where = f"{where} ({name})"
+    search, _, file_name = name.partition("/")
+    if search not in settings["searchPaths"] or not file_name:
+        raise ManifestError(f"{where}: unknown search path {search!r}")
+    seconds = raw.get("seconds")
+    if not is_number(seconds) or not 0 < seconds <= 60:
+        raise ManifestError(f"{where}: seconds must be a number in (0, 60]")
+    frequency = raw.get("frequency", 440)
+    if not is_number(frequency) or not 20 <= frequency <= 10000:
+        raise ManifestError(f"{where}: frequency must be a number in [20, 10000]")
+    volume = raw.get("volume", 0.5)
+    if not is_number(volume) or not 0 <= volume <= 1:
+        raise ManifestError(f"{where}: volume must be a number in [0, 1]")
+    wave = raw.get("wave", "sine")
+    if wave not in SOUND_WAVES:
+        raise ManifestError(f"{where}: wave must be one of {', '.join(SOUND_WAVES)}")
+    return {"where": where, "raw": raw, "output": name, "seconds": float(seconds),
+            "frequency": float(frequency), "volume": float(volume), "wave": wave}
+
+
+def encode_wave(sound):
+    frames = max(1, int(round(sound["seconds"] * SOUND_RATE)))
+    fade = min(frames // 2, int(SOUND_RATE * 0.005))  # 5 ms ramps: no clicks
+    amplitude = 32767 * sound["volume"]
+    seed = 12345
+    samples = bytearray()
+    for i in range(frames):
+        phase = (i * sound["frequency"] / SOUND_RATE) % 1.0
+        if sound["wave"] == "sine":
+            v = math.sin(2 * math.pi * phase)
+        elif sound["wave"] == "square":
+            v = 1.0 if phase < 0.5 else -1.0
+        else:
+            seed = (seed * 1103515245 + 12345) & 0x7FFFFFFF
+            v = seed / 0x3FFFFFFF - 1.0
+        gain = 1.0
+        if fade:
+            gain = min(1.0, i / fade, (frames - 1 - i) / fade)
+        samples += struct.pack("<h", int(max(-32768, min(32767, v * amplitude * gain))))
+    header = struct.pack("<4sI4s4sIHHIIHH4sI", b"RIFF", 36 + len(samples), b"WAVE", b"fmt ", 16,
+                         1, 1, SOUND_RATE, SOUND_RATE * 2, 2, 16, b"data", len(samples))
+    return header + bytes(samples)
 
 
 # --------------------------------------------------------------------------
@@ -687,6 +761,10 @@ def build(manifest_path, out_dir, force=False, log=print):
         for rel, s, pw, ph in img["outputs"]:
             key = hashlib.sha256(f"{version}\n{rel}\n{s}\n{entry}".encode()).hexdigest()
             plan[rel] = (key, ("image", img, s, pw, ph))
+    for snd in manifest["sounds"]:
+        entry = json.dumps(snd["raw"], sort_keys=True, ensure_ascii=False)
+        key = hashlib.sha256(f"{version}\nsound\n{entry}".encode()).hexdigest()
+        plan[snd["output"]] = (key, ("sound", snd))
     for font in manifest["fonts"]:
         if not os.path.isfile(font["source"]):
             raise ManifestError(f"{font['where']}: source {font['source']} is missing; "
@@ -733,6 +811,8 @@ def build(manifest_path, out_dir, force=False, log=print):
         if action[0] == "image":
             _, img, s, pw, ph = action
             write_atomic(path, encode_png(render(img, s, pw, ph), pw, ph))
+        elif action[0] == "sound":
+            write_atomic(path, encode_wave(action[1]))
         else:
             copy_atomic(action[1], path)
         result["written"].append(rel)
@@ -807,6 +887,9 @@ def self_test():
                 {"name": names["layered"], "size": [20, 20], "shape": "rect", "color": "#ffffff",
                  "layers": [{"shape": "circle", "size": [10, 10], "color": "#000000"}]},
             ],
+            "sounds": [
+                {"name": "publish/click.mp3", "seconds": 0.1, "frequency": 1000, "wave": "square"},
+            ],
         }
         mpath = os.path.join(src, "manifest.json")
         with open(mpath, "w", encoding="utf-8") as f:
@@ -877,6 +960,17 @@ def self_test():
         check(pixel(rows, pw // 2, ph // 2) == (0, 0, 0, 255) and pixel(rows, 1, 1) == (255, 255, 255, 255),
               "a layer is drawn over the base")
 
+        with open(os.path.join(out, "publish", "click.mp3"), "rb") as f:
+            wav = f.read()
+        riff, _, wave, fmt, _, codec, channels, rate, _, _, bits, data, size = struct.unpack(
+            "<4sI4s4sIHHIIHH4sI", wav[:44])
+        check((riff, wave, fmt, data) == (b"RIFF", b"WAVE", b"fmt ", b"data")
+              and (codec, channels, rate, bits) == (1, 1, SOUND_RATE, 16),
+              "sound written as 16-bit mono PCM WAVE data under its own name")
+        check(size == len(wav) - 44 == round(0.1 * SOUND_RATE) * 2, f"sound length: {size} bytes")
+        peak = max(abs(v) for (v,) in struct.iter_unpack("<h", wav[44:]))
+        check(8000 < peak <= 16384, f"sound volume 0.5 gives a half-scale peak: {peak}")
+
         with open(os.path.join(out, "publish", "ws.ttf"), "rb") as f:
             check(f.read() == b"\x00\x01\x00\x00fake", "font copied to the destination")
         check(os.path.isfile(os.path.join(out, "config.json")), "config.json copied")
@@ -931,6 +1025,19 @@ def self_test():
             check(p.returncode == 1 and all(w in p.stderr for w in words),
                   f"bad manifest {i} exits 1 naming {words}: rc={p.returncode} {p.stderr.strip()}")
             check(not os.path.exists(os.path.join(tmp, f"bad-out{i}")), f"bad manifest {i} writes nothing")
+
+        for i, (entry, words) in enumerate([
+                ({"name": "publish/s.wav", "seconds": 0}, ["sounds[0] (publish/s.wav)", "seconds"]),
+                ({"name": "publish/s.wav", "seconds": 1, "wave": "saw"}, ["(publish/s.wav)", "wave"]),
+                ({"name": "nowhere/s.wav", "seconds": 1}, ["(nowhere/s.wav)", "search path"])]):
+            bad_path = os.path.join(tmp, f"badsound{i}.json")
+            with open(bad_path, "w", encoding="utf-8") as f:
+                json.dump({"sounds": [entry]}, f)
+            p = subprocess.run([sys.executable, script, "--manifest", bad_path,
+                                "--out", os.path.join(tmp, f"badsound-out{i}")],
+                               capture_output=True, text=True)
+            check(p.returncode == 1 and all(w in p.stderr for w in words),
+                  f"bad sound {i} exits 1 naming {words}: rc={p.returncode} {p.stderr.strip()}")
 
         dup_path = os.path.join(tmp, "dup.json")
         with open(dup_path, "w") as f:

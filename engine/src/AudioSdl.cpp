@@ -169,8 +169,12 @@ Mix_Music* SdlAudioBackend::music(const std::string& path, std::string* error) {
   if (it != musics_.end()) return it->second;
   Mix_Music* m = Mix_LoadMUS(path.c_str());
   if (!m) {
+    // The file name's extension picks the decoder first; a file whose
+    // content is of another format is decoded by what its content says.
     *error = Mix_GetError();
-    return nullptr;
+    if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) m = Mix_LoadMUSType_RW(rw, MUS_NONE, 1);
+    if (!m) return nullptr;
+    error->clear();
   }
   musics_.emplace(path, m);
   return m;

@@ -66,6 +66,7 @@ class AudioTest : public ::testing::Test {
     Audio::shared().reset();
     rec = &Audio::shared().useRecordingBackend();
     h.writeResource("sfx/hit.wav", wav(11025, kRate, 1));
+    h.writeResource("tune.mp3", wav(11025, kRate, 1));  // WAVE content under an .mp3 name
     h.writeResource("bgm.mp3", "not really an mp3 stream");
     h.writeResource("empty.mp3", "");
     h.writeResource("broken.wav", std::string("RIFF\x10\0\0\0WAVEjunk", 16));
@@ -343,6 +344,12 @@ TEST_F(AudioTest, SdlBackendResamplesPitchedEffects) {
   EXPECT_TRUE(audio.isBackgroundMusicPlaying());
   audio.stopBackgroundMusic(true);
   EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+
+  // The content decides when the name's extension points at another decoder.
+  audio.playBackgroundMusic("tune.mp3", true);
+  EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+  EXPECT_NE(0u, audio.playEffect("tune.mp3"));
+  audio.stopBackgroundMusic(true);
   audio.stopAllEffects();
 }
 
