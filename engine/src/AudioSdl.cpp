@@ -4,6 +4,8 @@
 // are set before its first sample is mixed. The level of a channel is
 // mixLevel(gain, effects volume); chunks are shared and keep full volume.
 // It does not stream effects, fade, or report when a sound ends.
+#include <sys/stat.h>
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -352,12 +355,26 @@ bool tryOpen(std::unique_ptr<SdlAudioBackend>* out, std::string* error) {
   return true;
 }
 
+// True when the machine has neither a sound card nor a sound server to talk
+// to; probing the real drivers there only fills the console with their
+// complaints.
+bool noSoundDevice() {
+  if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return false;
+  struct stat st;
+  if (stat("/dev/snd", &st) == 0) return false;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+    for (const char* socket : {"/pulse/native", "/pipewire-0"})
+      if (stat((std::string(runtime) + socket).c_str(), &st) == 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::unique_ptr<AudioBackend> createSdlAudioBackend() {
   std::unique_ptr<SdlAudioBackend> backend;
-  std::string error;
-  if (tryOpen(&backend, &error)) return backend;
+  std::string error = "no sound card or sound server";
+  if (!noSoundDevice() && tryOpen(&backend, &error)) return backend;
   const char* driver = std::getenv("SDL_AUDIODRIVER");
   if (driver && std::strcmp(driver, "dummy") == 0) {
     log("audio: cannot open the dummy audio driver: %s", error.c_str());
