@@ -139,6 +139,8 @@ class EWGame : public kite::Layer {
   void startLevel();
   void buildBackdropStrips(int artSet);
 
+ protected:
+  // The state of the attempt, shared by every step of the play.
   kite::Label* timeLabel = nullptr;
   kite::Node* timeStarNode = nullptr;
   float starTime1 = 1.0f;

@@ -1,0 +1,57 @@
+// Shared set-up of the Emberway play tests: a harness on the generated demo
+// resources as the launch step finds them, with the harness's own resource
+// root searched first so that a test's "lv.plist" or "times.plist" replaces
+// the demo one; a fresh QFHelper (built after the fixtures are written) and a
+// recording audio backend.
+#pragma once
+
+#include <string>
+
+#include "Harness.h"
+#include "QFHelper.h"
+#include "kite/Audio.h"
+#include "kite/FileUtils.h"
+#include "kite/SceneManager.h"
+
+namespace play_test {
+
+// A property list of text entries.
+inline std::string plistOfStrings(const std::vector<std::string>& entries) {
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n";
+  for (const std::string& e : entries) xml += "  <string>" + e + "</string>\n";
+  return xml + "</array>\n</plist>\n";
+}
+
+// "lv.plist" with levels 1 .. count.
+inline std::string levelList(int count) {
+  std::vector<std::string> entries;
+  for (int i = 1; i <= count; ++i) entries.push_back(std::to_string(i));
+  return plistOfStrings(entries);
+}
+
+struct PlayEnv {
+  explicit PlayEnv(testing_support::HarnessOptions options = testing_support::HarnessOptions())
+      : h(options) {
+    QFHelper::resetForTesting();
+    kite::FileUtils& files = kite::FileUtils::shared();
+    files.setResourceRoot(KITE_DEMO_RESOURCES);
+    files.addSearchPath(h.resourceDir());
+    files.addSearchPath("publish");
+    files.addSearchPath("misc_res");
+    files.addResolutionDirectory("resources-iphonehd");
+    kite::SceneManager::shared().setContentScaleFactor(2);
+    audio = &kite::Audio::shared().useRecordingBackend();
+  }
+  ~PlayEnv() { QFHelper::resetForTesting(); }
+
+  // Replaces the level list; call before the first QFHelper use of a test.
+  void useLevelCount(int count) const { h.writeResource("lv.plist", levelList(count)); }
+  // Sets the current level as the title screen would before a play scene.
+  static void setLevel(int level) { QFHelper::getInstance()->setCurrentLevel(level); }
+
+  testing_support::Harness h;
+  kite::RecordingAudioBackend* audio = nullptr;
+};
+
+}  // namespace play_test
