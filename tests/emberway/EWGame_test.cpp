@@ -2,6 +2,7 @@
 // the time thresholds of "times.plist", the title-skip after a death and the
 // once-only steps of its entry into the running scene.
 #include "EWGame.h"
+#include "QFLoaderLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,13 @@ namespace {
 using play_test::PlayEnv;
 using play_test::plistOfStrings;
 
-const char* const kOpenHomeLog = "EWGame: openBeforeGameUI (home page not built yet)";
+// Opening the home page asks the platform for a full-screen ad.
+size_t homePageOpenings() {
+  size_t count = 0;
+  for (const std::string& text : kite::PlatformChannel::shared().sent())
+    if (text.find("\"ShowFullScreenAd\"") != std::string::npos) ++count;
+  return count;
+}
 
 bool endsWith(const std::string& text, const std::string& tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -138,17 +145,19 @@ TEST(EWGameTest, SkipLevelOpenLoadsTheLevelAtOnceAndClearsTheFlag) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.skip ? "after a death" : "normal start");
     PlayEnv env;
+    setupQFLoaderLibrary();  // the level classes, as the launch step registers them
     env.useLevelCount(6);
     PlayEnv::setLevel(2);
     QFHelper::getInstance()->setSkipLevelOpen(c.skip);
     ASSERT_TRUE(EWGame::createScene());
     EXPECT_FALSE(QFHelper::getInstance()->getSkipLevelOpen());
-    EXPECT_EQ(env.h.log().contains("showLevelOpen"), c.titleShown);
-    EXPECT_EQ(env.h.log().contains("loadLevelFile(\"level_3\")"), !c.titleShown);
+    // The title delays the level file; without it the level stands at once.
+    ASSERT_TRUE(EWGame::getGame());
+    EXPECT_EQ(EWGame::getGame()->getLevelNode() == nullptr, c.titleShown);
 
-    env.h.log().clear();
     ASSERT_TRUE(EWGame::createScene());
-    EXPECT_TRUE(env.h.log().contains("showLevelOpen"));
+    ASSERT_TRUE(EWGame::getGame());
+    EXPECT_EQ(EWGame::getGame()->getLevelNode(), nullptr);
   }
 }
 
@@ -186,7 +195,9 @@ TEST(EWGameTest, FirstEntryCountsReportsAndStoresOnceOnly) {
     EXPECT_TRUE(game->getHasEntered());
     EXPECT_EQ(helper->getCountOfThings("atps"), 1);
     EXPECT_EQ(helper->getCountOfThings("attempt_lv_2"), c.attemptsOfLevel);
-    EXPECT_EQ(kite::PlatformChannel::shared().sent(), bridgeMessagesOfEntry(1, 2));
+    const auto& sent = kite::PlatformChannel::shared().sent();
+    ASSERT_EQ(sent.size(), 2u + c.homeOpened);
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 2), bridgeMessagesOfEntry(1, 2));
     EXPECT_EQ(kite::Settings::shared().getIntegerForKey("currentLevel", -1), 2);
     EXPECT_FLOAT_EQ(game->getPusDisTime(), 0);
     EXPECT_EQ(game->getWrongInputTimes(), 0);
@@ -194,7 +205,7 @@ TEST(EWGameTest, FirstEntryCountsReportsAndStoresOnceOnly) {
     ASSERT_EQ(music.size(), 1u);
     EXPECT_TRUE(endsWith(music[0].file, "bgm_01.mp3"));
     EXPECT_TRUE(music[0].loop);
-    EXPECT_EQ(env.h.log().count(kOpenHomeLog), c.homeOpened);
+    EXPECT_EQ(homePageOpenings(), c.homeOpened);
 
     // The same layer entering again: only the home page opens.
     game->removeFromParentAndCleanup(false);
@@ -202,9 +213,9 @@ TEST(EWGameTest, FirstEntryCountsReportsAndStoresOnceOnly) {
     env.h.step();
     EXPECT_EQ(helper->getCountOfThings("atps"), 1);
     EXPECT_EQ(helper->getCountOfThings("attempt_lv_2"), c.attemptsOfLevel);
-    EXPECT_EQ(kite::PlatformChannel::shared().sent().size(), 2u);
+    EXPECT_EQ(kite::PlatformChannel::shared().sent().size(), 2u + c.homeOpened + 1);
     EXPECT_EQ(env.audio->callsNamed("playMusic").size(), 1u);
-    EXPECT_EQ(env.h.log().count(kOpenHomeLog), c.homeOpened + 1);
+    EXPECT_EQ(homePageOpenings(), c.homeOpened + 1);
   }
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "EWBlock.h"
+#include "EWCrashingBoom.h"
+#include "EWGroundStab.h"
 #include "EWHero.h"
 #include "kite/Control.h"
 #include "kite/Geometry.h"
@@ -24,6 +26,7 @@ class Touch;
 }  // namespace kite
 
 class EWLevelSelect;
+class QFButton;
 class QFAlertView;
 class QFLoadingNode;
 
@@ -124,17 +127,91 @@ class EWGame : public kite::Layer {
   // dx x factor; the fog strips (negative tags) only drift by themselves.
   void updateBackground(float dx);
 
-  // --- owned by the level loading (not built yet) ---
+  // --- level loading ---
+  // Shows the level title for 1.8 s, then loads the level.
   void showLevelOpen();
+  // Reads the current level's file (the level list's entry at the current
+  // index, "level_1" past its end; name is only logged) and sets it up. A
+  // missing file or one without an active block leaves the level unloaded,
+  // input off, and opens the home page.
   void loadLevelFile(const std::string& name);
-  // --- owned by the home page and the in-game controls (not built yet) ---
+  // Ground spikes / crashing stones among the level's children near point,
+  // in child order.
+  std::vector<EWGroundStab*> findNearbyAvailableStabs(const kite::Vec2& point) const;
+  std::vector<EWCrashingBoom*> findNearbyAvailableCrashBoom(const kite::Vec2& point) const;
+  // The active blocks among the level's children, in child order.
+  std::vector<EWBlock*> getAllBlocksInCurrentLevel() const;
+  void placeHeroToFirstBlock();
+  // Shows the marker of the last death in a level not yet passed.
+  void placeHeroSoul();
+  kite::Node* getLevelNode() const { return levelNode; }
+  const kite::RefVector<EWBlock>& getOrderedBlocks() const { return orderedBlocks; }
+  float getCollapseInterval() const { return collapseInterval; }
+  float getWrongTapPenalty() const { return wrongTapPenalty; }
+  int getLevelBlockCount() const { return levelBlockCount; }
+  kite::Sprite* getLastDeathMarker() const { return lastDeathMarker; }
+  // --- home page, pause and in-game controls ---
+  // The handlers take the sending control and its event, as the push
+  // buttons' target-action binding gives them, and ignore both.
+  // The home page: a dimmed overlay with the menu buttons and the level
+  // title, built hidden at depth 99.
   void setupBeforeGameUIs();
+  // The shape buttons, the pause button, the hidden HP bar and time label,
+  // at depth 10.
   void setupInGameUIs();
+  // Pauses the level, swaps the controls for the home page and asks the
+  // platform for a full-screen ad.
   void openBeforeGameUI(kite::Object* sender = nullptr,
                         kite::Control::EventType event = kite::Control::EventType::TouchUpInside);
+  // Hides the home page, shows the controls and resumes the level.
+  void closeBeforeGameUI(kite::Object* sender = nullptr,
+                         kite::Control::EventType event = kite::Control::EventType::TouchUpInside);
+  // Stops the per-frame step and pauses the game node and four levels of
+  // nodes below it; resumeGame undoes both.
+  void pauseGame();
+  void resumeGame();
+  // Tag 111 marks the layer paused by this toggle.
+  void pauseSwitchGame(kite::Object* sender = nullptr,
+                       kite::Control::EventType event = kite::Control::EventType::TouchUpInside);
+  void enterLevelSelect(kite::Object* sender = nullptr,
+                        kite::Control::EventType event = kite::Control::EventType::TouchUpInside);
+  // Nothing happens when no level select is open.
+  void exitLevelSelect();
+  // The pages the home page opens.
+  void showSettingsPage(kite::Object* sender, kite::Control::EventType event);
+  void showAboutUs(kite::Object* sender, kite::Control::EventType event);
+  void showGameCenter(kite::Object* sender, kite::Control::EventType event);
+  void moreAppsButtonTapped(kite::Object* sender, kite::Control::EventType event);
+  // A shape button's touch; acts on touch down.
+  void colorButtonTapped(kite::Object* sender, kite::Control::EventType event);
+
+  // --- hazards spawned at run time ---
+  // A flying stone of kind at height y (level-node space), entering at the
+  // level-node x of the world point (580, 0).
+  void createFlyingBoomAtY(float y, const std::string& kind);
+  // A falling stone of kind that falls onto point (level-node space).
+  void createFallingBoomAtPoint(const kite::Vec2& point, const std::string& kind);
+  // Minimal stand-ins for steps built elsewhere: each logs its input.
+  // The shape tap of type (0 star, 1 moon, ...); false: the tap failed.
+  virtual bool colorButtonTappedAsType(int shape);
+  // The level is complete; the complete page opens after delay seconds.
+  virtual void showGameCompleteDelay(float delay);
+  // After a death: the revive offer or the failed complete page.
+  virtual void showPreGameCompleteRelife();
+
+  kite::Node* getHomeUI() const { return homeUI; }
+  kite::Node* getInGameUI() const { return inGameUI; }
+  kite::ControlButton* getStarButton() const { return starButton; }
+  kite::ControlButton* getMoonButton() const { return moonButton; }
+  kite::ControlButton* getShapeButton0() const { return shapeButton0; }
+  kite::ControlButton* getShapeButton3() const { return shapeButton3; }
+  EWLevelSelect* getLevelSelect() const { return levelSelect; }
 
  private:
   bool initData();
+  QFButton* addMenuButton(const std::string& image, const kite::Vec2& position, uint8_t opacity);
+  void addMenuLabel(kite::Node* button, const std::string& key, float x, float height);
+  void addShapeButton(kite::ControlButton* button, const kite::Vec2& position);
   void readStarTimes();
   void startLevel();
   void buildBackdropStrips(int artSet);

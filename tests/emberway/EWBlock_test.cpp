@@ -1,0 +1,344 @@
+// The block: its kinds by tag, its scene-file properties, the start block,
+// the arc of a jump, and the landing rules (the visit list, the start block,
+// the goal, queued taps, the spawner and the fall off an inactive block).
+#include "EWBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "EWGame.h"
+#include "EWHero.h"
+#include "kite/Log.h"
+#include "kite/Scene.h"
+#include "kite/Sprite.h"
+#include "kite/Value.h"
+#include "play_fixture.h"
+
+namespace {
+
+using play_test::PlayEnv;
+
+bool endsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+size_t effectsPlayed(const kite::RecordingAudioBackend* audio, const std::string& name) {
+  size_t n = 0;
+  for (const kite::AudioCall& c : audio->callsNamed("playEffect"))
+    if (endsWith(c.file, name)) ++n;
+  return n;
+}
+
+// A running scene with a level node and the heroine, and a play layer (not
+// running) that the blocks and the heroine take as theirs.
+struct LevelStage {
+  PlayEnv env;
+  kite::RefPtr<kite::Scene> playScene;
+  EWGame* game = nullptr;
+  kite::Scene* stage = nullptr;
+  kite::Node* level = nullptr;
+  EWHero* hero = nullptr;
+
+  LevelStage() {
+    playScene = EWGame::createScene();
+    game = EWGame::getGame();
+    stage = env.h.runScene(kite::Scene::create());
+    level = kite::Node::create();
+    stage->addChild(level);
+    hero = EWHero::create();
+    level->addChild(hero);
+    game->setHero(hero);
+    game->setCanInteractGame(true);
+    env.h.step();
+  }
+
+  EWBlock* addBlock(int tag, const kite::Vec2& pos, bool withCube = true) {
+    EWBlock* block = EWBlock::create();
+    block->setTag(tag);
+    block->setPosition(pos);
+    if (withCube) block->addChild(kite::Sprite::create(), 0, EWBlock::kTagCube);
+    level->addChild(block);
+    return block;
+  }
+};
+
+TEST(EWBlockTest, ConstructionValues) {
+  PlayEnv env;
+  EWBlock* block = EWBlock::create();
+  ASSERT_TRUE(block);
+  EXPECT_TRUE(block->getBlockActive());
+  EXPECT_FALSE(block->getIsStartBlock());
+  EXPECT_FALSE(block->getIsBouncer());
+  EXPECT_FALSE(block->getIsDirectionBlock());
+  EXPECT_EQ(block->getBlockSize(), kite::Size(38, 38));
+  EXPECT_TRUE(block->isUpdateScheduled());
+  EXPECT_TRUE(block->isCascadeColorEnabled());
+  // The second factory runs no initData: no per-frame step.
+  EWBlock* bare = EWBlock::create("ignored");
+  ASSERT_TRUE(bare);
+  EXPECT_FALSE(bare->isUpdateScheduled());
+}
+
+TEST(EWBlockTest, CustomPropertiesTypeAndSsAreHandled) {
+  PlayEnv env;
+  EWBlock* block = EWBlock::create();
+  struct Case {
+    const char* name;
+    kite::Value value;
+    bool handled;
+    const char* typeAfter;
+  };
+  const Case cases[] = {
+      {"type", kite::Value("2"), true, "2"},
+      {"type", kite::Value(1), true, "1"},
+      {"ss", kite::Value("7"), true, "1"},
+      {"speed", kite::Value("3"), false, "1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(block->onAssignCustomProperty(block, c.name, c.value), c.handled) << c.name;
+    EXPECT_EQ(block->getType(), c.typeAfter) << c.name;
+  }
+  EXPECT_FALSE(block->onAssignMemberVariable(block, "cube", block));
+}
+
+TEST(EWBlockTest, KindsByTagAtFirstEntry) {
+  LevelStage s;
+  struct Case {
+    int tag;
+    bool bouncer;
+    bool direction;
+  };
+  const Case cases[] = {
+      {114, true, false}, {112, false, true}, {113, false, true},
+      {11, false, false}, {119, false, false}, {999, false, false}, {0, false, false},
+  };
+  for (const Case& c : cases) {
+    EWBlock* block = s.addBlock(c.tag, kite::Vec2(0, 0));
+    EXPECT_TRUE(block->getHasEntered()) << c.tag;
+    EXPECT_EQ(block->getGame(), s.game) << c.tag;
+    EXPECT_EQ(block->getIsBouncer(), c.bouncer) << c.tag;
+    EXPECT_EQ(block->getIsDirectionBlock(), c.direction) << c.tag;
+    // The bouncer and the arrows (their arrow is the marker) carry no light.
+    EXPECT_EQ(block->getCoin() != nullptr, !c.bouncer && !c.direction) << c.tag;
+  }
+}
+
+TEST(EWBlockTest, RetaggingAddsTheNewKindAndKeepsTheOld) {
+  LevelStage s;
+  EWBlock* block = s.addBlock(0, kite::Vec2(0, 0));
+  ASSERT_FALSE(block->getIsBouncer());
+  block->setTag(114);
+  block->updateType();
+  EXPECT_TRUE(block->getIsBouncer());
+  ASSERT_TRUE(block->getCoin());
+  EXPECT_FALSE(block->getCoin()->isVisible());
+  // An arrow only when no marker is there yet.
+  EWBlock* marked = s.addBlock(0, kite::Vec2(0, 0));
+  marked->addChild(kite::Node::create(), 0, EWBlock::kTagMarker);
+  marked->setTag(112);
+  marked->updateType();
+  EXPECT_FALSE(marked->getIsDirectionBlock());
+}
+
+TEST(EWBlockTest, StartStoneNeedsItsCube) {
+  LevelStage s;
+  EWBlock* noCube = s.addBlock(0, kite::Vec2(0, 0), false);
+  EXPECT_FALSE(noCube->changeToStartStone());
+  EXPECT_FALSE(noCube->getIsStartBlock());
+  EXPECT_TRUE(s.env.h.log().contains("has no cube child"));
+
+  EWBlock* start = s.addBlock(0, kite::Vec2(0, 0));
+  start->addChild(kite::Node::create(), 0, EWBlock::kTagMarker);
+  EXPECT_TRUE(start->changeToStartStone());
+  s.env.h.step();
+  EXPECT_TRUE(start->getIsStartBlock());
+  EXPECT_TRUE(start->getIsDirectionBlock());
+  EXPECT_FALSE(start->getChildByTag(EWBlock::kTagMarker));
+  ASSERT_TRUE(start->getCoin());
+  EXPECT_FALSE(start->getCoin()->isVisible());
+}
+
+TEST(EWBlockTest, JumpPlanTable) {
+  const kite::Size size(38, 38);
+  struct Case {
+    const char* what;
+    kite::Vec2 from, to;
+    float height, duration;
+    const char* sequence;
+  };
+  const Case cases[] = {
+      {"level step", {0, 0}, {38, 0}, 10, 0.2f, "jump"},
+      {"small climb", {0, 0}, {38, 19}, 10, 0.2f, "jump"},
+      {"small drop", {0, 19}, {38, 0}, 19, 0.2f, "jump"},
+      {"long level jump", {0, 0}, {58, 0}, 30, 0.4f, "big_jump"},
+      {"just not long", {0, 0}, {57, 0}, 10, 0.2f, "jump"},
+      {"climb", {0, 0}, {38, 40}, 10, 0.5f, "big_jump"},
+      {"high climb", {0, 0}, {38, 100}, 10, 0.6f, "big_jump"},
+      {"short climb floor", {0, 0}, {38, 20}, 10, 0.4f, "big_jump"},
+      {"drop capped", {0, 60}, {38, 0}, 40, 0.6f, "big_jump"},
+      {"long and drop", {0, 30}, {80, 0}, 40, 0.4f, "big_jump"},
+      {"long and climb", {0, 0}, {80, 44}, 30, 0.55f, "big_jump"},
+  };
+  for (const Case& c : cases) {
+    const EWBlock::JumpPlan plan = EWBlock::planJump(c.from, c.to, size);
+    EXPECT_FLOAT_EQ(plan.height, c.height) << c.what;
+    EXPECT_FLOAT_EQ(plan.duration, c.duration) << c.what;
+    EXPECT_EQ(plan.sequence, c.sequence) << c.what;
+  }
+}
+
+TEST(EWBlockTest, JumpLandsOnTopAfterItsDurationAndRecordsTheVisit) {
+  LevelStage s;
+  EWBlock* from = s.addBlock(0, kite::Vec2(0, 0));
+  EWBlock* to = s.addBlock(0, kite::Vec2(38, 0));
+  s.hero->setPosition(0, 19);
+  s.hero->setStandingBlock(from);
+  from->willOutLand();
+  EXPECT_EQ(s.hero->getStandingBlock(), nullptr);
+  to->willLand();
+  EXPECT_EQ(s.hero->getNextStandingBlock(), to);
+  const float bodyHalf = s.hero->getSpriteBody()->getBoundingBox().size.height / 2;
+  s.env.h.stepSeconds(0.1);
+  EXPECT_EQ(s.hero->getStandingBlock(), nullptr);
+  s.env.h.stepSeconds(0.15);
+  EXPECT_EQ(s.hero->getStandingBlock(), to);
+  EXPECT_EQ(s.hero->getNextStandingBlock(), nullptr);
+  s.env.h.stepSeconds(0.1);  // the dip is over too
+  EXPECT_NEAR(s.hero->getPositionX(), 38, 0.01);
+  EXPECT_NEAR(s.hero->getPositionY(), 19 + bodyHalf, 0.01);
+  // The block's position as she lands, its own dip under way.
+  EXPECT_FLOAT_EQ(s.game->getHeroLastPos().x, 38);
+  EXPECT_NEAR(s.game->getHeroLastPos().y, 0, 5.01);
+  ASSERT_EQ(s.game->getHeroHasBeenOnBlocks().size(), 1u);
+  EXPECT_EQ(s.game->getHeroHasBeenOnBlocks().at(0), to);
+}
+
+TEST(EWBlockTest, LandingFlashFadesInThenOutAndGoes) {
+  LevelStage s;
+  EWBlock* block = s.addBlock(0, kite::Vec2(0, 0));
+  const size_t before = block->getChildrenCount();
+  block->onLanded();
+  ASSERT_EQ(block->getChildrenCount(), before + 1);
+  kite::Node* flash = block->getChildren().at(block->getChildrenCount() - 1);
+  EXPECT_EQ(flash->getOpacity(), 0);
+  EXPECT_EQ(flash->getPosition(), kite::Vec2(19, 36));
+  s.env.h.stepSeconds(0.1);
+  EXPECT_GT(flash->getOpacity(), 200);
+  s.env.h.stepSeconds(0.25);
+  EXPECT_EQ(block->getChildrenCount(), before);
+}
+
+TEST(EWBlockTest, LandingRulesByKind) {
+  struct Case {
+    const char* what;
+    int tag;
+    bool start;
+    bool visited;
+    bool facesRight;
+  };
+  const Case cases[] = {
+      {"plain", 0, false, true, false},
+      {"start", 0, true, false, true},
+      {"start tagged 112", 112, true, false, false},
+      {"arrow left", 112, false, true, false},
+      {"arrow right", 113, false, true, true},
+  };
+  for (const Case& c : cases) {
+    LevelStage s;
+    s.game->setHeroLastPos(kite::Vec2(-5, -5));
+    EWBlock* block = s.addBlock(c.tag, kite::Vec2(50, 20));
+    if (c.start) {
+      ASSERT_TRUE(block->changeToStartStone());
+    }
+    const size_t children = block->getChildrenCount();
+    block->onLanded();
+    EXPECT_EQ(s.hero->getStandingBlock(), block) << c.what;
+    EXPECT_EQ(s.game->getHeroHasBeenOnBlocks().size(), c.visited ? 1u : 0u) << c.what;
+    EXPECT_EQ(s.game->getHeroLastPos(), c.visited ? kite::Vec2(50, 20) : kite::Vec2(-5, -5))
+        << c.what;
+    EXPECT_EQ(block->getChildrenCount() > children, !c.start) << c.what;  // landing art
+    EXPECT_EQ(s.hero->getDirIsRight(), c.facesRight) << c.what;
+  }
+}
+
+TEST(EWBlockTest, TwiceLandedIsListedTwiceAndSpawnerFiresEachTime) {
+  LevelStage s;
+  EWBlock* spawner = s.addBlock(11, kite::Vec2(0, 10));
+  spawner->onLanded();
+  spawner->onLanded();
+  EXPECT_EQ(s.game->getHeroHasBeenOnBlocks().size(), 2u);
+  EXPECT_EQ(s.env.h.log().count(
+                "EWGame: createFlyingBoomAtY(49.0, \"normal\") (flying stones not built yet)"),
+            2u);
+}
+
+TEST(EWBlockTest, CheckpointBecomesTheSaveBlock) {
+  LevelStage s;
+  EWBlock* checkpoint = s.addBlock(119, kite::Vec2(0, 0));
+  checkpoint->onLanded();
+  EXPECT_EQ(s.game->getSaveBlock(), checkpoint);
+}
+
+TEST(EWBlockTest, GoalTurnsInputOffAndLeavesQueuedTaps) {
+  LevelStage s;
+  s.game->setTapSeq("12");
+  EWBlock* goal = s.addBlock(999, kite::Vec2(0, 0));
+  goal->changeToEndStone();
+  goal->onLanded();
+  EXPECT_FALSE(s.game->getCanInteractGame());
+  EXPECT_EQ(s.game->getTapSeq(), "12");
+  EXPECT_EQ(effectsPlayed(s.env.audio, "reach_end.mp3"), 1u);
+  EXPECT_EQ(s.env.h.log().count("EWGame: showGameCompleteDelay(1.50) (completion not built yet)"),
+            1u);
+}
+
+TEST(EWBlockTest, FailedReplayOfAQueuedTapClearsTheQueueAndCountsOneWrongInput) {
+  LevelStage s;
+  s.game->setTapSeq("21");
+  s.game->setWrongInputTimes(1);
+  EWBlock* block = s.addBlock(0, kite::Vec2(0, 0));
+  block->onLanded();
+  EXPECT_TRUE(s.env.h.log().contains("colorButtonTappedAsType(2)"));
+  EXPECT_EQ(s.game->getTapSeq(), "");
+  EXPECT_EQ(s.game->getWrongInputTimes(), 2);
+}
+
+// Falling off a block the darkness took: input off, queue dropped, no
+// replay, the other landing steps still run, and the death after the fall.
+TEST(EWBlockTest, LandingOnAnInactiveBlockDropsTheHeroine) {
+  LevelStage s;
+  s.game->setTapSeq("1");
+  EWBlock* block = s.addBlock(0, kite::Vec2(10, 0));
+  block->setBlockActive(false);
+  block->onLanded();
+  EXPECT_FALSE(s.game->getCanInteractGame());
+  EXPECT_FALSE(s.game->getIsCameraFollowingHero());
+  EXPECT_EQ(s.game->getTapSeq(), "");
+  EXPECT_EQ(s.game->getWrongInputTimes(), 0);
+  EXPECT_FALSE(s.env.h.log().contains("colorButtonTappedAsType"));
+  EXPECT_EQ(s.hero->getStandingBlock(), block);
+  EXPECT_EQ(s.game->getHeroHasBeenOnBlocks().size(), 1u);
+  EXPECT_FALSE(s.hero->getIsDead());
+  s.env.h.stepSeconds(0.5);
+  EXPECT_FALSE(s.hero->getIsDead());
+  s.env.h.stepSeconds(0.2);
+  EXPECT_TRUE(s.env.h.log().contains("die from block not active"));
+  EXPECT_TRUE(s.hero->getIsDead());
+}
+
+// With nothing above it a bouncer is landed on like a plain block.
+TEST(EWBlockTest, BouncerWithoutABlockAboveIsLandedOn) {
+  LevelStage s;
+  EWBlock* bouncer = s.addBlock(114, kite::Vec2(0, 0));
+  s.hero->setPosition(-38, 19);
+  bouncer->willLand();
+  EXPECT_EQ(bouncer->findUpperBlock(), nullptr);
+  EXPECT_EQ(s.hero->getNextStandingBlock(), bouncer);
+  EXPECT_TRUE(s.env.h.log().contains("has no block above it"));
+  s.env.h.stepSeconds(0.25);
+  EXPECT_EQ(s.hero->getStandingBlock(), bouncer);
+  EXPECT_EQ(s.hero->getNextStandingBlock(), nullptr);
+}
+
+}  // namespace
