@@ -1014,30 +1014,25 @@ def self_test():
             ({"name": "publish/k.png", "size": [4, 4], "shape": "rect", "color": "#ffffff", "radius": 2},
              ["\"publish/k.png\"", "'radius'"]),
         ]
+        bad_cases = [({"images": [entry]}, words) for entry, words in bad_cases] + [
+            ({"sounds": [{"name": "publish/s.wav", "seconds": 0}]},
+             ["sounds[0] (publish/s.wav)", "seconds"]),
+            ({"sounds": [{"name": "publish/s.wav", "seconds": 1, "wave": "saw"}]},
+             ["(publish/s.wav)", "wave"]),
+            ({"sounds": [{"name": "nowhere/s.wav", "seconds": 1}]},
+             ["(nowhere/s.wav)", "search path"]),
+        ]
         script = os.path.abspath(__file__)
-        for i, (entry, words) in enumerate(bad_cases):
+        for i, (doc, words) in enumerate(bad_cases):
             bad_path = os.path.join(tmp, f"bad{i}.json")
             with open(bad_path, "w", encoding="utf-8") as f:
-                json.dump({"images": [entry]}, f)
+                json.dump(doc, f)
             p = subprocess.run([sys.executable, script, "--manifest", bad_path,
                                 "--out", os.path.join(tmp, f"bad-out{i}")],
                                capture_output=True, text=True)
             check(p.returncode == 1 and all(w in p.stderr for w in words),
                   f"bad manifest {i} exits 1 naming {words}: rc={p.returncode} {p.stderr.strip()}")
             check(not os.path.exists(os.path.join(tmp, f"bad-out{i}")), f"bad manifest {i} writes nothing")
-
-        for i, (entry, words) in enumerate([
-                ({"name": "publish/s.wav", "seconds": 0}, ["sounds[0] (publish/s.wav)", "seconds"]),
-                ({"name": "publish/s.wav", "seconds": 1, "wave": "saw"}, ["(publish/s.wav)", "wave"]),
-                ({"name": "nowhere/s.wav", "seconds": 1}, ["(nowhere/s.wav)", "search path"])]):
-            bad_path = os.path.join(tmp, f"badsound{i}.json")
-            with open(bad_path, "w", encoding="utf-8") as f:
-                json.dump({"sounds": [entry]}, f)
-            p = subprocess.run([sys.executable, script, "--manifest", bad_path,
-                                "--out", os.path.join(tmp, f"badsound-out{i}")],
-                               capture_output=True, text=True)
-            check(p.returncode == 1 and all(w in p.stderr for w in words),
-                  f"bad sound {i} exits 1 naming {words}: rc={p.returncode} {p.stderr.strip()}")
 
         dup_path = os.path.join(tmp, "dup.json")
         with open(dup_path, "w") as f:
