@@ -28,7 +28,9 @@ kite::RefPtr<kite::Label> makeLabel() {
   return label;
 }
 
+// A label rewritten every frame: layout only, or layout and the texture.
 void BM_LabelRelayout(benchmark::State& state) {
+  const bool rasterise = state.range(0) != 0;
   kite::RefPtr<kite::Label> label = makeLabel();
   if (!label) {
     state.SkipWithError("font missing");
@@ -37,24 +39,14 @@ void BM_LabelRelayout(benchmark::State& state) {
   int frame = 0;
   for (auto _ : state) {
     label->setString(timeText(++frame));
-    benchmark::DoNotOptimize(label->getContentSize().width);
+    if (rasterise) {
+      benchmark::DoNotOptimize(label->getTexture());
+      kite::AutoreleasePool::shared().drain();
+    } else {
+      benchmark::DoNotOptimize(label->getContentSize().width);
+    }
   }
 }
-BENCHMARK(BM_LabelRelayout);
-
-void BM_LabelRelayoutAndRasterise(benchmark::State& state) {
-  kite::RefPtr<kite::Label> label = makeLabel();
-  if (!label) {
-    state.SkipWithError("font missing");
-    return;
-  }
-  int frame = 0;
-  for (auto _ : state) {
-    label->setString(timeText(++frame));
-    benchmark::DoNotOptimize(label->getTexture());
-    kite::AutoreleasePool::shared().drain();
-  }
-}
-BENCHMARK(BM_LabelRelayoutAndRasterise);
+BENCHMARK(BM_LabelRelayout)->Arg(0)->Arg(1)->ArgName("rasterise");
 
 }  // namespace
