@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "kite/Application.h"
+#include "AudioLog.h"
 #include "kite/Audio.h"
 #include "kite/Clock.h"
 #include "kite/Config.h"
@@ -123,7 +124,9 @@ bool Host::setUp() {
   kite::Settings::shared().open(files.getWritablePath() + "settings.dat");
 
   // The real mixer, or the recorder when no audio driver opens at all.
-  kite::Audio::shared().useBackend(kite::createSdlAudioBackend());
+  std::unique_ptr<kite::AudioBackend> audio = kite::createSdlAudioBackend();
+  if (options_.audioLog) audio = std::make_unique<AudioLog>(std::move(audio));
+  kite::Audio::shared().useBackend(std::move(audio));
 
   kite::Platform::setTargetPlatform(options_.targetOs);
   kite::Platform::setTablet(options_.tablet);

@@ -85,6 +85,7 @@ void printHostHelp() {
       "  --screenshots DIR    write frames as DIR/frame-NNNNN.png (default: the last frame)\n"
       "  --screenshot-at T[,T...]\n"
       "                       frames to write: fNNN, or seconds (the first frame done by then)\n"
+      "  --audio-log          log every sound started (\"audio> effect NAME gain G\")\n"
       "  --quiet              do not print the log\n"
       "  --help               this text\n");
 }
@@ -138,6 +139,8 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, bool& helpShown) {
       o.tablet = true;
     } else if (arg == "--quiet") {
       o.quiet = true;
+    } else if (arg == "--audio-log") {
+      o.audioLog = true;
     } else if (arg == "--window") {
       o.window = true;
     } else if (arg == "--screenshots") {

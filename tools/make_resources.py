@@ -54,6 +54,7 @@ SHAPE_KEYS = {
     "ellipse": {},
     "ring": {"thickness": None},
     "star": {"points": 5, "inner": 0.5},
+    "crescent": {"direction": "right", "cut": 0.5},
     "triangle": {"direction": "up"},
     "diamond": {},
     "frame": {"thickness": None, "radius": 0.0},
@@ -68,6 +69,7 @@ DIRECTIONS = {
     "triangle": {"up", "down", "left", "right"},
     "gradient": {"vertical", "horizontal"},
     "stripes": {"vertical", "horizontal"},
+    "crescent": {"left", "right"},
 }
 
 
@@ -153,6 +155,11 @@ def parse_layer(raw, where, default_size):
             v = number(raw, key, where, default, minimum=0)
             if v >= 1 and key == "inner" or v > 1:
                 raise ManifestError(f"{where}: {key} must be a fraction below 1, got {v!r}")
+            layer[key] = v
+        elif key == "cut":
+            v = number(raw, key, where, default, positive=True)
+            if v > 1:
+                raise ManifestError(f"{where}: cut must be a fraction from above 0 to 1, got {v!r}")
             layer[key] = v
         elif key in ("period", "cell", "thickness"):
             layer[key] = None if default is None and key not in raw else number(
@@ -433,6 +440,13 @@ def make_sdf(layer, hw, hh, s):
             rr = m if i % 2 == 0 else m * inner
             pts.append((rr * math.sin(a), -rr * math.cos(a)))
         f = lambda x, y: sd_polygon(x, y, pts)
+    elif shape == "crescent":
+        # The disc minus an equal disc shifted towards the open side: the
+        # larger of the two distances is exact inside and never overstates
+        # outside.
+        shift = layer["cut"] * m * (1 if layer["direction"] == "right" else -1)
+        f = lambda x, y: max(math.sqrt(x * x + y * y) - m,
+                             m - math.sqrt((x - shift) ** 2 + y * y))
     elif shape == "triangle":
         pts = {"up": [(0, -hh), (hw, hh), (-hw, hh)],
                "down": [(0, hh), (-hw, -hh), (hw, -hh)],
@@ -866,6 +880,8 @@ def self_test():
             "grad": "misc_res/grad.png",
             "plain": "misc_res/data map.png",
             "layered": "publish/layered.png",
+            "moon": "publish/moon.png",
+            "moon_left": "publish/moon left.png",
         }
         manifest = {
             "fonts": {"destination": "publish",
@@ -886,6 +902,10 @@ def self_test():
                  "color": "#000000", "color2": "#ffffff00", "plain": True},
                 {"name": names["layered"], "size": [20, 20], "shape": "rect", "color": "#ffffff",
                  "layers": [{"shape": "circle", "size": [10, 10], "color": "#000000"}]},
+                {"name": names["moon"], "size": [20, 20], "shape": "crescent", "cut": 0.5,
+                 "color": "#ffffff", "scales": [2]},
+                {"name": names["moon_left"], "size": [20, 20], "shape": "crescent", "cut": 0.5,
+                 "direction": "left", "color": "#ffffff", "scales": [2]},
             ],
             "sounds": [
                 {"name": "publish/click.mp3", "seconds": 0.1, "frequency": 1000, "wave": "square"},
@@ -960,6 +980,17 @@ def self_test():
         check(pixel(rows, pw // 2, ph // 2) == (0, 0, 0, 255) and pixel(rows, 1, 1) == (255, 255, 255, 255),
               "a layer is drawn over the base")
 
+        # Crescent opening to the right: solid back on the left, the cut-out
+        # disc clears the centre and the right side; "left" is its mirror.
+        _, (pw, ph, rows) = read(in_folder(names["moon"], "resources-iphonehd"))
+        check(alpha(rows, 2, ph // 2) == 255 and alpha(rows, pw // 2, ph // 2) == 0
+              and alpha(rows, pw - 3, ph // 2) == 0, "crescent: back opaque, centre and open side clear")
+        check(alpha(rows, pw // 2, 1) == 255 and alpha(rows, pw // 2, ph - 2) == 255,
+              "crescent: the horns reach over the top and bottom of the centre")
+        _, (_, _, mirrored) = read(in_folder(names["moon_left"], "resources-iphonehd"))
+        check(all(bytes(mirrored[y][x * 4:x * 4 + 4]) == bytes(rows[y][(pw - 1 - x) * 4:(pw - x) * 4])
+                  for y in range(ph) for x in range(pw)), "crescent \"left\" mirrors \"right\"")
+
         with open(os.path.join(out, "publish", "click.mp3"), "rb") as f:
             wav = f.read()
         riff, _, wave, fmt, _, codec, channels, rate, _, _, bits, data, size = struct.unpack(
@@ -1013,6 +1044,12 @@ def self_test():
              ["\"publish/big.png\"", "2400x16"]),
             ({"name": "publish/k.png", "size": [4, 4], "shape": "rect", "color": "#ffffff", "radius": 2},
              ["\"publish/k.png\"", "'radius'"]),
+            ({"name": "publish/m.png", "size": [4, 4], "shape": "crescent", "color": "#ffffff", "cut": 0},
+             ["\"publish/m.png\"", "cut"]),
+            ({"name": "publish/m.png", "size": [4, 4], "shape": "crescent", "color": "#ffffff", "cut": 1.5},
+             ["\"publish/m.png\"", "cut"]),
+            ({"name": "publish/m.png", "size": [4, 4], "shape": "crescent", "color": "#ffffff",
+              "direction": "up"}, ["\"publish/m.png\"", "direction"]),
         ]
         bad_cases = [({"images": [entry]}, words) for entry, words in bad_cases] + [
             ({"sounds": [{"name": "publish/s.wav", "seconds": 0}]},

@@ -192,13 +192,13 @@ TEST(EWBlockTest, JumpLandsOnTopAfterItsDurationAndRecordsTheVisit) {
   LevelStage s;
   EWBlock* from = s.addBlock(0, kite::Vec2(0, 0));
   EWBlock* to = s.addBlock(0, kite::Vec2(38, 0));
-  s.hero->setPosition(0, 19);
+  const float bodyHalf = s.hero->getSpriteBody()->getBoundingBox().size.height / 2;
+  s.hero->setPosition(0, 19 + bodyHalf);
   s.hero->setStandingBlock(from);
   from->willOutLand();
   EXPECT_EQ(s.hero->getStandingBlock(), nullptr);
   to->willLand();
   EXPECT_EQ(s.hero->getNextStandingBlock(), to);
-  const float bodyHalf = s.hero->getSpriteBody()->getBoundingBox().size.height / 2;
   s.env.h.stepSeconds(0.1);
   EXPECT_EQ(s.hero->getStandingBlock(), nullptr);
   s.env.h.stepSeconds(0.15);
@@ -219,14 +219,16 @@ TEST(EWBlockTest, LandingFlashFadesInThenOutAndGoes) {
   EWBlock* block = s.addBlock(0, kite::Vec2(0, 0));
   const size_t before = block->getChildrenCount();
   block->onLanded();
-  ASSERT_EQ(block->getChildrenCount(), before + 1);
+  // The landing art ("wisp_cude_right") stays; the flash after it goes.
+  ASSERT_EQ(block->getChildrenCount(), before + 2);
+  EXPECT_EQ(block->getChildren().at(before)->getPosition(), kite::Vec2(18, 31));
   kite::Node* flash = block->getChildren().at(block->getChildrenCount() - 1);
   EXPECT_EQ(flash->getOpacity(), 0);
   EXPECT_EQ(flash->getPosition(), kite::Vec2(19, 36));
   s.env.h.stepSeconds(0.1);
   EXPECT_GT(flash->getOpacity(), 200);
   s.env.h.stepSeconds(0.25);
-  EXPECT_EQ(block->getChildrenCount(), before);
+  EXPECT_EQ(block->getChildrenCount(), before + 1);
 }
 
 TEST(EWBlockTest, LandingRulesByKind) {
@@ -299,7 +301,7 @@ TEST(EWBlockTest, FailedReplayOfAQueuedTapClearsTheQueueAndCountsOneWrongInput) 
   s.game->setWrongInputTimes(1);
   EWBlock* block = s.addBlock(0, kite::Vec2(0, 0));
   block->onLanded();
-  EXPECT_TRUE(s.env.h.log().contains("colorButtonTappedAsType(2)"));
+  // The play layer is not the running scene's: the replayed tap fails.
   EXPECT_EQ(s.game->getTapSeq(), "");
   EXPECT_EQ(s.game->getWrongInputTimes(), 2);
 }
@@ -331,7 +333,7 @@ TEST(EWBlockTest, LandingOnAnInactiveBlockDropsTheHeroine) {
 TEST(EWBlockTest, BouncerWithoutABlockAboveIsLandedOn) {
   LevelStage s;
   EWBlock* bouncer = s.addBlock(114, kite::Vec2(0, 0));
-  s.hero->setPosition(-38, 19);
+  s.hero->setPosition(-38, 19 + s.hero->getSpriteBody()->getBoundingBox().size.height / 2);
   bouncer->willLand();
   EXPECT_EQ(bouncer->findUpperBlock(), nullptr);
   EXPECT_EQ(s.hero->getNextStandingBlock(), bouncer);

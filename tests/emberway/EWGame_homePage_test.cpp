@@ -224,15 +224,22 @@ TEST(EWGameHomePageTest, ShapeButtonsMakeNoClickOtherButtonsDo) {
   EXPECT_FALSE(game->getShapeButton3()->isVisible());
 
   env.audio->clear();
-  env.h.log().clear();
-  env.h.tap(centreOf(game->getStarButton()));
+  game->setCanInteractGame(true);
+  // Touch down queues a tap (she is not on a block yet); the release sets
+  // the button's released opacity.
+  env.h.touchDown(0, centreOf(game->getStarButton()));
   env.h.step();
+  EXPECT_EQ(game->getStarButton()->getOpacity(), 255);
+  EXPECT_EQ(game->getTapSeq(), "2");
+  env.h.touchUp(0, centreOf(game->getStarButton()));
+  env.h.step();
+  EXPECT_EQ(game->getStarButton()->getOpacity(), 200);
   env.h.tap(centreOf(game->getMoonButton()));
   env.h.step();
+  EXPECT_EQ(game->getTapSeq(), "21");
+  EXPECT_EQ(game->getMoonButton()->getOpacity(), 200);
   EXPECT_EQ(clicks(env), 0u);
-  EXPECT_EQ(env.h.log().count("EWGame: colorButtonTapped(event 1) (shape taps not built yet)"), 2u);
-  EXPECT_EQ(env.h.log().count("EWGame: colorButtonTapped(event 32) (shape taps not built yet)"),
-            2u);
+  game->setCanInteractGame(false);
 
   env.h.tap(pauseButtonPoint());
   env.h.step();

@@ -23,36 +23,10 @@
 
 namespace {
 
+using play_test::block;
+using play_test::level;
+using play_test::LevelEnv;
 using play_test::PlayEnv;
-
-std::string block(float x, float y, const std::string& type, int tag = -1) {
-  return "{\"kind\": \"node\", \"class\": \"EWBlock\", \"tag\": " + std::to_string(tag) +
-         ", \"position\": [" + std::to_string(x) + ", " + std::to_string(y) +
-         "], \"contentSize\": [38, 38], \"anchor\": [0.5, 0.5], \"properties\": [{\"name\": "
-         "\"type\", \"type\": \"text\", \"value\": \"" +
-         type + "\"}], \"children\": [{\"kind\": \"sprite\", \"tag\": 1}]}";
-}
-
-std::string level(const std::vector<std::string>& children) {
-  std::string list;
-  for (const std::string& c : children) list += (list.empty() ? "" : ",\n") + c;
-  return "{\"version\": 1, \"root\": {\"kind\": \"node\", \"children\": [\n" + list + "]}}";
-}
-
-// A play layer whose level is read at once (as after a death).
-struct LevelEnv : PlayEnv {
-  LevelEnv() {
-    setupQFLoaderLibrary();
-    useLevelCount(1);
-  }
-  EWGame* load(const std::string& file) {
-    h.writeResource("level_1.scene", file);
-    QFHelper::getInstance()->setSkipLevelOpen(true);
-    setLevel(0);
-    h.runScene(EWGame::createScene());
-    return EWGame::getGame();
-  }
-};
 
 bool homePageOpened(const kite::LogCapture& log) {
   for (const std::string& text : kite::PlatformChannel::shared().sent())

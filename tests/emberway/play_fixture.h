@@ -8,7 +8,9 @@
 #include <string>
 
 #include "Harness.h"
+#include "EWGame.h"
 #include "QFHelper.h"
+#include "QFLoaderLibrary.h"
 #include "kite/Audio.h"
 #include "kite/FileUtils.h"
 #include "kite/SceneManager.h"
@@ -52,6 +54,36 @@ struct PlayEnv {
 
   testing_support::Harness h;
   kite::RecordingAudioBackend* audio = nullptr;
+};
+
+// A block of a level file: an EWBlock of shape type with its cube.
+inline std::string block(float x, float y, const std::string& type, int tag = -1) {
+  return "{\"kind\": \"node\", \"class\": \"EWBlock\", \"tag\": " + std::to_string(tag) +
+         ", \"position\": [" + std::to_string(x) + ", " + std::to_string(y) +
+         "], \"contentSize\": [38, 38], \"anchor\": [0.5, 0.5], \"properties\": [{\"name\": "
+         "\"type\", \"type\": \"text\", \"value\": \"" +
+         type + "\"}], \"children\": [{\"kind\": \"sprite\", \"tag\": 1}]}";
+}
+
+inline std::string level(const std::vector<std::string>& children) {
+  std::string list;
+  for (const std::string& c : children) list += (list.empty() ? "" : ",\n") + c;
+  return "{\"version\": 1, \"root\": {\"kind\": \"node\", \"children\": [\n" + list + "]}}";
+}
+
+// A play layer whose level is read at once (as after a death).
+struct LevelEnv : PlayEnv {
+  LevelEnv() {
+    setupQFLoaderLibrary();
+    useLevelCount(1);
+  }
+  EWGame* load(const std::string& file) {
+    h.writeResource("level_1.scene", file);
+    QFHelper::getInstance()->setSkipLevelOpen(true);
+    setLevel(0);
+    h.runScene(EWGame::createScene());
+    return EWGame::getGame();
+  }
 };
 
 }  // namespace play_test

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "EWGame.h"
+#include "EWGroundStab.h"
 #include "EWHero.h"
 #include "QFHelper.h"
 #include "VisibleRect.h"
@@ -253,8 +254,13 @@ void EWBlock::initWithType() {
 
 void EWBlock::willOutLand() {
   if (game && game->getHero()) game->getHero()->setStandingBlock(nullptr);
-  // Minimal stand-in: the ground spikes riding on this block are not yet
-  // switched off here (EWGroundStab has no attach node or activity yet).
+  // Spikes riding on a block threaten her only until she leaves it.
+  if (kite::Node* parent = getParent()) {
+    for (kite::Node* sibling : parent->getChildren()) {
+      auto* spike = dynamic_cast<EWGroundStab*>(sibling);
+      if (spike && spike->getAttachToNode() == this) spike->setIsActive(false);
+    }
+  }
 }
 
 void EWBlock::willLand() {
@@ -442,8 +448,10 @@ std::vector<EWBlock*> EWBlock::findNextBlock() const {
     if (EWBlock* up = findUpperBlock()) found.push_back(up);
     return found;
   }
-  // Minimal stand-in: the block-centred geometric search waits for the
-  // play layer's next-block search; nothing calls this.
-  kite::log("EWBlock: findNextBlock: minimal stand-in, no search");
-  return found;
+  // The play layer's search from this block: rightwards only from a
+  // right-arrow block, over every block, with no reach limit.
+  EWGame* layer = game ? game : EWGame::getGame();
+  if (!layer) return found;
+  return EWGame::searchNextBlocks(layer->getAllBlocksInCurrentLevel(), getPosition(),
+                                  getTag() == kTagArrowRight ? 1.0f : -1.0f, false);
 }

@@ -1,8 +1,8 @@
 // EWBlock: a stepping stone of an Emberway level, made by the level scene
 // file. It learns its kind from its tag and its shape from the custom
 // property "type", adds the art of its kind and an optional light, runs the
-// heroine's jump onto itself and applies the landing rules. It does not find
-// the next block for a tap, nor take itself away (the darkness does).
+// heroine's jump onto itself and applies the landing rules. The play layer
+// finds the next block for a tap and the darkness takes blocks away.
 #pragma once
 
 #include <string>

@@ -34,6 +34,12 @@ namespace {
 
 EWGame* s_game = nullptr;
 
+// A point of from's space expressed in to's space, through world space.
+kite::Vec2 convertBetween(const kite::Node* from, const kite::Node* to, const kite::Vec2& point) {
+  const kite::Vec2 world = from ? from->convertToWorldSpace(point) : point;
+  return to ? to->convertToNodeSpace(world) : world;
+}
+
 const char* const kTimesFile = "times.plist";
 constexpr float kEnterFade = 0.1f;
 constexpr float kPlaySceneFade = 0.3f;
@@ -353,9 +359,225 @@ void EWGame::updateBackground(float dx) {
 }
 
 // ---------------------------------------------------------------------------
-// Minimal stand-in: the per-frame play step and the touch handlers are not
-// built yet; the step does nothing (no log line, it runs every frame).
-void EWGame::update(float /*dt*/) {}
+// Per-frame step
+
+namespace {
+
+constexpr float kCameraLift = 30.0f;
+constexpr float kCameraStartY = 10.0f;
+constexpr float kCameraStartX = 30.0f;
+constexpr float kCameraStop = 0.1f;
+constexpr float kCameraRate = 4.0f;
+constexpr size_t kMostVisitedBlocks = 5;
+constexpr float kBrightnessFloor = 0.4f;
+constexpr float kBrightnessSpan = 0.6f;
+constexpr float kSceneLightFull = 130.0f;
+const kite::Color3B kWaitingGrey(102, 102, 102);
+constexpr float kDriftSpeed = 20.0f;
+constexpr int kFallArtTag = 943;
+constexpr float kFallArtFade = 0.2f;
+constexpr float kFallDelay = 0.2f;
+constexpr float kFallTime = 0.6f;
+constexpr float kFallEaseRate = 2.0f;
+constexpr float kFallHideDelay = 0.5f;
+constexpr float kFallHideFade = 0.1f;
+constexpr float kStoneFade = 0.2f;
+constexpr float kMarkerFade = 0.2f;
+const kite::Size kHeroMarkerBox(20, 40);
+
+// Moving starts above start and stops below stop; in between it keeps on.
+bool hysteresis(bool moving, float offset, float start, float stop) {
+  const float size = std::fabs(offset);
+  if (size > start) return true;
+  if (size < stop) return false;
+  return moving;
+}
+
+}  // namespace
+
+void EWGame::update(float dt) {
+  followHeroWithCamera(dt);
+
+  if (canInteractGame && pusDisTime > 0) {
+    pusDisTime -= dt;
+    if (pusDisTime <= 0) tapSeq.clear();
+  }
+
+  const bool darknessRan = stepDarkness(dt);
+  const bool heroDead = hero && hero->getIsDead();
+  if (!darknessRan && !heroDead && !canInteractGame && !isGameOver && backgroundNode)
+    backgroundNode->setColor(kWaitingGrey);
+
+  if (sceneLight && backgroundNode)
+    sceneLight->setOpacity(static_cast<uint8_t>(
+        static_cast<float>(backgroundNode->getColor().r) / 255.0f * kSceneLightFull));
+
+  if (backgroundNode) {
+    for (kite::Node* child : backgroundNode->getChildren()) {
+      auto* strip = dynamic_cast<QFInfiniteScrollNode*>(child);
+      if (strip && strip->getTag() < 0)
+        strip->doScroll(kite::Vec2(dt * kDriftSpeed * static_cast<float>(strip->getTag()), 0));
+    }
+  }
+
+  if (gameNode) {
+    const float rotation = gameNode->getRotation();
+    gameNode->setRotation(rotation + (rotateTarget - rotation) * dt);
+  }
+
+  updateProgressTime(dt);
+  fadeLastDeathMarker();
+}
+
+void EWGame::followHeroWithCamera(float dt) {
+  if (!isCameraFollowingHero || !hero || !hero->isVisible() || hero->getIsDead()) return;
+  const kite::Vec2 world = convertBetween(hero->getParent(), nullptr, hero->getPosition());
+  const kite::Vec2 centre = VisibleRect::center();
+  const float dy = world.y - centre.y - kCameraLift;
+  const float dx = world.x - centre.x;
+  cameraMovingY = hysteresis(cameraMovingY, dy, kCameraStartY, kCameraStop);
+  cameraMovingX = hysteresis(cameraMovingX, dx, kCameraStartX, kCameraStop);
+  if (gameNode) {
+    kite::Vec2 pos = gameNode->getPosition();
+    if (cameraMovingY) pos.y -= dy * dt * kCameraRate;
+    if (cameraMovingX) pos.x -= dx * dt * kCameraRate;
+    gameNode->setPosition(pos);
+  }
+  // The backdrop follows her own moves, whether or not the camera does.
+  if (hero->getPosition() != heroPrevPos) {
+    updateBackground(-dx * dt * kCameraRate);
+    heroPrevPos = hero->getPosition();
+  }
+}
+
+bool EWGame::stepDarkness(float dt) {
+  if (!darknessStarted || !hero || hero->getIsDead() || !canInteractGame) return false;
+  collapseTimer -= dt;
+  if (heroHasBeenOnBlocks.size() > kMostVisitedBlocks) collapseTimer = 0;
+  if (collapseTimer <= 0 && !collapseRunning) {
+    collapseTimer = collapseInterval;
+    if (!heroHasBeenOnBlocks.empty()) collapseBlock(heroHasBeenOnBlocks.at(0));
+  }
+  if (!backgroundNode) return true;
+  // The backdrop darkens as the darkness comes nearer: fewer visited blocks
+  // left behind her and less time on the timer.
+  const float t = std::clamp(collapseTimer, 0.0f, 2.0f);
+  const float n = static_cast<float>(heroHasBeenOnBlocks.size());
+  const float k = std::min(1.0f, n / 5.0f + t / 10.0f);
+  const float target = (k * kBrightnessSpan + kBrightnessFloor) * 255.0f;
+  const float r = backgroundNode->getColor().r;
+  const float grey = std::clamp(r + (target - r) * dt, 0.0f, 255.0f);
+  const auto level = static_cast<uint8_t>(grey);
+  backgroundNode->setColor(kite::Color3B(level, level, level));
+  return true;
+}
+
+void EWGame::collapseBlock(EWBlock* block) {
+  kite::RefPtr<EWBlock> falling(block);
+  block->setBlockActive(false);
+  collapseRunning = true;
+  heroHasBeenOnBlocks.erase(0);
+
+  if (levelNode) {
+    const std::vector<kite::Node*> children(levelNode->getChildren().begin(),
+                                            levelNode->getChildren().end());
+    for (kite::Node* child : children) {
+      if (auto* spike = dynamic_cast<EWGroundStab*>(child)) {
+        if (spike->getAttachToNode() == block) spike->setIsActive(false);
+        continue;
+      }
+      auto* stone = dynamic_cast<EWCrashingBoom*>(child);
+      if (stone && stone->getAttachToNode() == block) {
+        stone->setIsActive(false);
+        stone->stopAllActions();
+        stone->runAction(
+            kite::Sequence::create(kite::FadeOut::create(kStoneFade), kite::Hide::create()));
+        break;
+      }
+    }
+  }
+  if (kite::Node* light = block->getCoin()) light->setVisible(false);
+
+  const bool star = block->getType() == "2";
+  kite::Sprite* art = kite::Sprite::create(star ? "wisp_cube_fall_01.png" : "wisp_cube_fall.png");
+  kite::CallFunc* settled = kite::CallFunc::create([this]() { collapseRunning = false; });
+  if (art) {
+    art->setScale(1.1f);
+    art->setPosition(star ? kite::Vec2(18, 29.7f) : kite::Vec2(18.2f, 31.3f));
+    block->addChild(art, 0, kFallArtTag);
+    art->setOpacity(0);
+    art->runAction(kite::Sequence::create(kite::FadeIn::create(kFallArtFade), settled));
+  } else {
+    // Without its art the fall must still end, or the darkness would stop.
+    block->runAction(kite::Sequence::create(kite::DelayTime::create(kFallArtFade), settled));
+  }
+
+  const float drop = VisibleRect::top().y;
+  block->runAction(kite::Spawn::create(
+      kite::Sequence::create(
+          kite::DelayTime::create(kFallDelay),
+          kite::EaseIn::create(kite::MoveBy::create(kFallTime, kite::Vec2(0, -drop)),
+                               kFallEaseRate)),
+      kite::Sequence::create(kite::DelayTime::create(kFallHideDelay),
+                             kite::FadeOut::create(kFallHideFade), kite::Hide::create())));
+
+  if (hero && hero->getStandingBlock() == block) {
+    lastDropAndDieBlock = block;
+    lastDropBlockPos = block->getPosition();
+    lastDropHeroPos = hero->getPosition();
+    canInteractGame = false;
+    isCameraFollowingHero = false;
+    kite::RefPtr<EWHero> fallen(hero);
+    hero->runAction(kite::Sequence::create(
+        kite::DelayTime::create(kFallDelay),
+        kite::EaseIn::create(kite::MoveBy::create(kFallTime, kite::Vec2(0, -drop)),
+                             kFallEaseRate),
+        kite::CallFunc::create([this, fallen, falling]() {
+          kite::log("die from drop");
+          fallen->die();
+          lastDropAndDieBlock = falling.get();
+        })));
+  }
+}
+
+void EWGame::fadeLastDeathMarker() {
+  if (!lastDeathMarker || !hero || !levelNode) return;
+  if (lastDeathMarker->getNumberOfRunningActions() > 0 || lastDeathMarker->getOpacity() != 255)
+    return;
+  const kite::Vec2 p = convertBetween(hero->getParent(), levelNode, hero->getPosition());
+  const kite::Rect box(p.x - kHeroMarkerBox.width / 2, p.y - kHeroMarkerBox.height / 2,
+                       kHeroMarkerBox.width, kHeroMarkerBox.height);
+  if (box.intersectsRect(lastDeathMarker->getBoundingBox()))
+    lastDeathMarker->runAction(kite::FadeOut::create(kMarkerFade));
+}
+
+void EWGame::updateProgressTime(float dt) {
+  if (!isGameOver && elapsedTime >= 0) elapsedTime += dt;
+  if (!timeLabel) return;
+  char text[160];
+  std::snprintf(text, sizeof text, "%s %s",
+                QFHelper::getInstance()->localizedString("TIME").c_str(),
+                convertSecondsToTimeString(elapsedTime).c_str());
+  timeLabel->setString(text);
+}
+
+std::string EWGame::convertSecondsToTimeString(float seconds) {
+  // Single precision throughout, as the clock is kept: 3.05 reads 3'04.
+  constexpr float kLongest = 2.0e9f;
+  int whole = 0;
+  if (seconds > 0) whole = seconds < kLongest ? static_cast<int>(seconds) : static_cast<int>(kLongest);
+  const float rest = (seconds - static_cast<float>(whole)) * 100.0f;
+  const int hundredths = rest > 0 && rest < 100.0f ? static_cast<int>(rest) : 0;
+  char text[32];
+  std::snprintf(text, sizeof text, hundredths < 10 ? "%d'0%d" : "%d'%d", whole, hundredths);
+  return text;
+}
+
+float EWGame::calculateCurrentProgress() const {
+  if (levelBlockCount <= 0) return 0;
+  const float progress = static_cast<float>(jumpCount) / static_cast<float>(levelBlockCount);
+  return progress > 0.97f ? 0.97f : progress;
+}
 
 bool EWGame::onTouchBegan(kite::Touch* /*touch*/, kite::Event* /*event*/) { return false; }
 void EWGame::onTouchMoved(kite::Touch* /*touch*/, kite::Event* /*event*/) {}
@@ -408,12 +630,6 @@ std::string currentLevelFile() {
   const int level = helper->getCurrentLevel();
   if (level < 0 || static_cast<size_t>(level) >= levels.size()) return "level_1";
   return levels[static_cast<size_t>(level)];
-}
-
-// A point of from's space expressed in to's space, through world space.
-kite::Vec2 convertBetween(const kite::Node* from, const kite::Node* to, const kite::Vec2& point) {
-  const kite::Vec2 world = from ? from->convertToWorldSpace(point) : point;
-  return to ? to->convertToNodeSpace(world) : world;
 }
 
 }  // namespace
@@ -525,29 +741,31 @@ void EWGame::loadLevelFile(const std::string& name) {
     }
   }
 
-  int waitingHazards = 0;
-  int unattached = 0;
   for (kite::Node* child : levelNode->getChildren()) {
-    if (dynamic_cast<EWCrashingBoom*>(child) || dynamic_cast<EWGroundStab*>(child)) {
-      // Minimal stand-in: firstStartCrash is not there yet; the hazards wait.
-      ++waitingHazards;
+    if (auto* stone = dynamic_cast<EWCrashingBoom*>(child)) {
+      stone->runAction(kite::Sequence::create(
+          kite::DelayTime::create(kHazardStartDelay),
+          kite::CallFunc::create([stone]() { stone->firstStartCrash(); })));
+      continue;
+    }
+    if (auto* spike = dynamic_cast<EWGroundStab*>(child)) {
+      spike->runAction(kite::Sequence::create(
+          kite::DelayTime::create(kHazardStartDelay),
+          kite::CallFunc::create([spike]() { spike->firstStartCrash(); })));
       continue;
     }
     EWBlock* block = dynamic_cast<EWBlock*>(child);
     if (!block) continue;
-    // Minimal stand-in: setAttachToNode is not there yet; the spike and stone
-    // near the block are found but not attached.
-    if (!findNearbyAvailableStabs(block->getPosition()).empty()) ++unattached;
-    if (!findNearbyAvailableCrashBoom(block->getPosition()).empty()) ++unattached;
+    const std::vector<EWGroundStab*> spikes = findNearbyAvailableStabs(block->getPosition());
+    if (!spikes.empty()) spikes.front()->setAttachToNode(block);
+    const std::vector<EWCrashingBoom*> stones = findNearbyAvailableCrashBoom(block->getPosition());
+    if (!stones.empty()) stones.front()->setAttachToNode(block);
     block->setCascadeOpacityEnabled(true);
     block->setOpacity(0);
     block->runAction(kite::FadeIn::create(kBlockFadeIn));
   }
   for (kite::Node* child : levelNode->getChildren())
     if (dynamic_cast<EWGroundStab*>(child)) child->setLocalZOrder(kSpikeDepth);
-  if (waitingHazards > 0 || unattached > 0)
-    kite::log("EWGame: level file \"%s\": %d hazards not started, %d not attached (not built yet)",
-              file.c_str(), waitingHazards, unattached);
 
   gameNode->runAction(kite::Sequence::create(
       kite::DelayTime::create(kIntroEnd), kite::CallFunc::create([this]() {
@@ -1011,11 +1229,6 @@ void EWGame::moreAppsButtonTapped(kite::Object* /*sender*/, kite::Control::Event
   kite::log("EWGame: moreAppsButtonTapped (rate page not built yet)");
 }
 
-void EWGame::colorButtonTapped(kite::Object* /*sender*/, kite::Control::EventType event) {
-  kite::log("EWGame: colorButtonTapped(event %u) (shape taps not built yet)",
-            static_cast<unsigned>(event));
-}
-
 // Minimal stand-in: the flying stone is not built yet; the launch is logged.
 void EWGame::createFlyingBoomAtY(float y, const std::string& kind) {
   kite::log("EWGame: createFlyingBoomAtY(%.1f, \"%s\") (flying stones not built yet)", y,
@@ -1028,10 +1241,262 @@ void EWGame::createFallingBoomAtPoint(const kite::Vec2& point, const std::string
             point.x, point.y, kind.c_str());
 }
 
-// Minimal stand-in: shape taps are not built yet; every replayed tap fails.
+// ---------------------------------------------------------------------------
+// Shape taps and the next-block search
+
+namespace {
+
+constexpr float kBlockUnit = 38.0f;
+constexpr float kWrongTapWindow = 0.15f;
+constexpr float kWrongTapTimerCost = 0.5f;
+constexpr float kFirstDarknessDelay = 2.0f;
+constexpr uint8_t kPressedOpacity = 255;
+constexpr uint8_t kReleasedOpacity = 200;
+constexpr float kErrorCubeFade = 0.2f;
+constexpr float kDropTime = 0.5f;
+constexpr int kShapeMoon = 1;
+constexpr int kShapeStar = 2;
+
+}  // namespace
+
+void EWGame::colorButtonTapped(kite::Object* sender, kite::Control::EventType event) {
+  if (!canInteractGame) return;
+  // Any event of a shape button, a release too, starts the play clock.
+  if (elapsedTime < 0) elapsedTime = 0;
+  auto* button = dynamic_cast<kite::Node*>(sender);
+  if (event != kite::Control::EventType::TouchDown) {
+    if (button) button->setOpacity(kReleasedOpacity);
+    return;
+  }
+  if (button) button->setOpacity(kPressedOpacity);
+  int shape = 0;
+  if (sender == shapeButton0) {
+    shape = 0;
+  } else if (sender == shapeButton3) {
+    shape = 3;
+  } else if (sender == starButton) {
+    shape = kShapeStar;
+  } else if (sender == moonButton) {
+    shape = kShapeMoon;
+  }
+
+  if (pusDisTime <= 0 && tapSeq.empty() && hero && hero->getStandingBlock()) {
+    if (colorButtonTappedAsType(shape)) {
+      wrongInputTimes = 0;
+    } else {
+      ++wrongInputTimes;
+    }
+  } else {
+    tapSeq += std::to_string(shape);
+  }
+
+  // A wrong tap, now or replayed at a landing, brings the darkness nearer
+  // and opens a short window in which taps only queue.
+  if (wrongInputTimes >= 1) {
+    kite::Audio::shared().playEffect("error1.mp3", false, 1, 0, 1.0f);
+    wrongTapPenalty /= 3;
+    collapseTimer -= kWrongTapTimerCost;
+    wrongInputTimes = 0;
+    pusDisTime = kWrongTapWindow;
+    tapSeq.clear();
+  } else {
+    wrongTapPenalty = collapseInterval;
+  }
+}
+
 bool EWGame::colorButtonTappedAsType(int shape) {
-  kite::log("EWGame: colorButtonTappedAsType(%d) (shape taps not built yet)", shape);
-  return false;
+  if (!canInteractGame || !hero || !hero->getStandingBlock()) return false;
+  kite::Audio::shared().playEffect(shape == kShapeMoon ? "1.mp3" : "2.mp3", false, 1, 0, 2.0f);
+  if (hero->getIsDead()) {
+    hero->setIsDead(false);
+    hero->setVisible(false);
+  }
+  if (!hero->isVisible()) {
+    dropHeroOntoFirstBlock();
+    return false;
+  }
+
+  const std::vector<EWBlock*> candidates = findNextBlockWithHeroDirection(hero->getDirIsRight());
+  const std::string wanted = std::to_string(shape);
+  EWBlock* match = nullptr;
+  for (EWBlock* c : candidates) {
+    if (c->getType() == wanted) {
+      match = c;
+      break;
+    }
+  }
+  if (!match) {
+    // The wrong shape for the only way on is fatal; otherwise the caller
+    // counts a wrong tap.
+    if (candidates.size() == 1) {
+      if (!hero->getIsDead()) {
+        kite::log("die from tap wrong");
+        hero->die();
+      }
+      showErrorCube(candidates.front());
+    }
+    return false;
+  }
+
+  if (tutWordLabel) showTutWord("");
+  if (kite::Node* cube = match->getChildByTag(EWBlock::kTagErrorCube)) cube->removeFromParent();
+  if (EWBlock* standing = hero->getStandingBlock()) standing->willOutLand();
+  match->willLand();
+  targetBlock = match;
+  if (!darknessStarted) collapseTimer = kFirstDarknessDelay;
+  darknessStarted = true;
+  ++jumpCount;
+  return true;
+}
+
+// The hidden heroine falls from half the visible height onto the first block.
+void EWGame::dropHeroOntoFirstBlock() {
+  hero->setVisible(true);
+  const std::vector<EWBlock*> blocks = getAllBlocksInCurrentLevel();
+  if (blocks.empty()) {
+    kite::log("EWGame: no active block to drop the heroine on");
+    return;
+  }
+  EWBlock* first = blocks.front();
+  kite::Node* from = first->getParent();
+  kite::Node* to = hero->getParent();
+  const kite::Sprite* body = hero->getSpriteBody();
+  const float heroHeight = body ? body->getBoundingBox().size.height : 0.0f;
+  hero->setPosition(convertBetween(
+      from, to, first->getPosition() + kite::Vec2(0, VisibleRect::top().y / 2)));
+  const kite::Vec2 landing = convertBetween(
+      from, to,
+      first->getPosition() +
+          kite::Vec2(0, first->getBoundingBox().size.height / 2 + heroHeight / 2));
+  hero->runAction(kite::Sequence::create(
+      kite::EaseBackOut::create(kite::MoveTo::create(kDropTime, landing)),
+      kite::CallFunc::create([landed = kite::RefPtr<EWBlock>(first)]() { landed->onLanded(); })));
+  hero->turnRight(true);
+}
+
+// The cube of the block she should have reached shows the shape it needed.
+void EWGame::showErrorCube(EWBlock* block) {
+  const bool star = block->getType() == "2";
+  kite::Node* cube = block->getChildByTag(EWBlock::kTagErrorCube);
+  if (cube) {
+    cube->setOpacity(255);
+    cube->stopAllActions();
+  } else {
+    cube = kite::Sprite::create(star ? "wisp_cube_star_error.png" : "wisp_cube_moon_error.png");
+    if (!cube) return;
+    cube->setPosition(star ? kite::Vec2(18.1f, 30.2f) : kite::Vec2(17.6f, 31.0f));
+    block->addChild(cube, 0, EWBlock::kTagErrorCube);
+  }
+  cube->runAction(kite::FadeOut::create(kErrorCubeFade));
+}
+
+std::vector<EWBlock*> EWGame::findNextBlockWithHeroDirection(bool right) const {
+  EWBlock* standing = hero ? hero->getStandingBlock() : nullptr;
+  if (standing && !orderedBlocks.empty()) {
+    const long next = orderedBlocks.indexOf(standing) + 1;
+    if (next < static_cast<long>(orderedBlocks.size()))
+      return {orderedBlocks.at(static_cast<size_t>(next))};
+  }
+  if (!hero || !levelNode) return {};
+  const kite::Sprite* body = hero->getSpriteBody();
+  const float heroHeight = body ? body->getBoundingBox().size.height : 0.0f;
+  // About the centre of the block under her feet.
+  kite::Vec2 p = convertBetween(hero, levelNode, kite::Vec2(0, -heroHeight / 2));
+  p.y -= kBlockUnit / 2;
+  std::vector<EWBlock*> blocks;
+  for (EWBlock* b : getAllBlocksInCurrentLevel())
+    if (b != standing && !b->getIsStartBlock()) blocks.push_back(b);
+  return searchNextBlocks(blocks, p, right ? 1.0f : -1.0f, true);
+}
+
+std::vector<EWBlock*> EWGame::searchNextBlocks(const std::vector<EWBlock*>& blocks,
+                                               const kite::Vec2& point, float dir, bool limited) {
+  const float s = kBlockUnit;
+  for (EWBlock* b : blocks) {
+    const float dx = (b->getPositionX() - point.x) * dir;
+    const float dy = b->getPositionY() - point.y;
+    if (dx > 0.1f * s && dx < 1.5f * s && std::fabs(dy) < s) return {b};
+  }
+  EWBlock* level = nullptr;
+  EWBlock* lower = nullptr;
+  for (EWBlock* b : blocks) {
+    const float dx = (b->getPositionX() - point.x) * dir;
+    const float dy = b->getPositionY() - point.y;
+    if (limited && dx > 3 * s) continue;
+    if (dx > 0 && std::fabs(dy) < s / 2) {
+      const bool nearer =
+          !level || point.distance(b->getPosition()) < point.distance(level->getPosition());
+      if (nearer && (!limited || dx < 3 * s)) level = b;
+    } else if (dx > s / 2 && dy < -s / 2) {
+      if (!lower) {
+        lower = b;
+        continue;
+      }
+      const float lowerDx = std::fabs(lower->getPositionX() - point.x);
+      if (dx < lowerDx) {
+        // Of two lower blocks at about the same distance the higher wins.
+        if (lowerDx - dx < s / 3) {
+          if (dy > lower->getPositionY() - point.y) lower = b;
+        } else {
+          lower = b;
+        }
+      }
+    }
+  }
+  std::vector<EWBlock*> found;
+  if (level) found.push_back(level);
+  if (lower) found.push_back(lower);
+  return found;
+}
+
+void EWGame::updateProgressBar(float dt) {
+  if (!hero || !hpBar || !hpBar->isVisible()) return;
+  if (darknessStarted && !hero->getIsDead() && canInteractGame) {
+    hp -= dt * 0.01f;
+    collapseTimer -= dt;
+    if (collapseTimer <= 0) {
+      collapseTimer = wrongTapPenalty;
+      if (!heroHasBeenOnBlocks.empty()) {
+        EWBlock* oldest = heroHasBeenOnBlocks.at(0);
+        oldest->setBlockActive(false);
+        oldest->runAction(kite::Sequence::create(
+            kite::Repeat::create(
+                kite::Sequence::create(kite::FadeOut::create(0.1f), kite::FadeIn::create(0.1f)),
+                3),
+            kite::MoveBy::create(0.6f, kite::Vec2(0, -VisibleRect::top().y))));
+      }
+    }
+  }
+  if (hp <= 0 && canInteractGame && !hero->getIsDead() && hero->getStandingBlock()) {
+    hp = 0;
+    hero->die();
+  }
+  if (hp < 0) hp = 0;
+  constexpr int kWarningTag = 114;
+  const bool warning = hpBar->getActionByTag(kWarningTag) != nullptr;
+  if (hp < 0.2f && !warning) {
+    kite::Action* tint = kite::Sequence::create(kite::TintTo::create(0.2f, 255, 150, 150),
+                                                kite::TintTo::create(0.2f, 255, 255, 255));
+    if (tint) {
+      tint->setTag(kWarningTag);
+      hpBar->runAction(tint);
+    }
+  } else if (warning && hp >= 0.2f) {
+    hpBar->stopActionByTag(kWarningTag);
+    hpBar->setColor(kite::Color3B(255, 255, 255));
+  }
+  if (hpBarFill) hpBarFill->setScale(hp * 1.7f, 1);
+}
+
+// Minimal stand-in: the tutorial lines are not built yet; an empty text
+// removes the line shown.
+void EWGame::showTutWord(const std::string& text) {
+  if (text.empty()) {
+    if (tutWordLabel) tutWordLabel->removeFromParent();
+    tutWordLabel = nullptr;
+    return;
+  }
+  kite::log("EWGame: showTutWord(\"%s\") (tutorial lines not built yet)", text.c_str());
 }
 
 // Minimal stand-in: level completion is not built yet.

@@ -150,6 +150,17 @@ class EWGame : public kite::Layer {
   float getWrongTapPenalty() const { return wrongTapPenalty; }
   int getLevelBlockCount() const { return levelBlockCount; }
   kite::Sprite* getLastDeathMarker() const { return lastDeathMarker; }
+  // State of the attempt that the tests and the complete page read.
+  float getElapsedTime() const { return elapsedTime; }
+  void setElapsedTime(float seconds) { elapsedTime = seconds; }
+  float getCollapseTimer() const { return collapseTimer; }
+  bool getDarknessStarted() const { return darknessStarted; }
+  bool getCollapseRunning() const { return collapseRunning; }
+  int getJumpCount() const { return jumpCount; }
+  EWBlock* getTargetBlock() const { return targetBlock; }
+  kite::Label* getTimeLabel() const { return timeLabel; }
+  bool getCameraMovingX() const { return cameraMovingX; }
+  bool getCameraMovingY() const { return cameraMovingY; }
   // --- home page, pause and in-game controls ---
   // The handlers take the sending control and its event, as the push
   // buttons' target-action binding gives them, and ignore both.
@@ -182,8 +193,35 @@ class EWGame : public kite::Layer {
   void showAboutUs(kite::Object* sender, kite::Control::EventType event);
   void showGameCenter(kite::Object* sender, kite::Control::EventType event);
   void moreAppsButtonTapped(kite::Object* sender, kite::Control::EventType event);
-  // A shape button's touch; acts on touch down.
+  // --- shape taps and the next-block search ---
+  // The shape buttons' handler: touch down plays or queues a tap of the
+  // button's shape (0 and 3 the hidden buttons, 2 star, 1 moon) and punishes
+  // a wrong one; every event starts the play clock.
   void colorButtonTapped(kite::Object* sender, kite::Control::EventType event);
+  // Plays one tap now: true when a jump to a matching block has started.
+  virtual bool colorButtonTappedAsType(int shape);
+  // The candidate next blocks (at most two) for the heroine facing right or
+  // left: the next block of an ordered path, else the geometric search.
+  std::vector<EWBlock*> findNextBlockWithHeroDirection(bool right) const;
+  // The geometric search from point (level-node space) in direction dir
+  // (+1 or -1) over blocks, in their order: the first block just ahead and
+  // about level, else the nearest level block ahead followed by the nearest
+  // lower one. limited: blocks more than three block sizes ahead are skipped.
+  static std::vector<EWBlock*> searchNextBlocks(const std::vector<EWBlock*>& blocks,
+                                                const kite::Vec2& point, float dir, bool limited);
+  // An older HP-bar step; nothing calls it.
+  void updateProgressBar(float dt);
+  // Removes the tutorial line for an empty text.
+  void showTutWord(const std::string& text);
+
+  // --- the per-frame step ---
+  void updateProgressTime(float dt);
+  // "<seconds>'<hundredths>", no minutes: 75.4 reads 75'40; not positive
+  // reads 0'00.
+  static std::string convertSecondsToTimeString(float seconds);
+  // Correct jumps over the blocks after the start block, at most 0.97; 0
+  // for a level without such blocks.
+  float calculateCurrentProgress() const;
 
   // --- hazards spawned at run time ---
   // A flying stone of kind at height y (level-node space), entering at the
@@ -192,8 +230,6 @@ class EWGame : public kite::Layer {
   // A falling stone of kind that falls onto point (level-node space).
   void createFallingBoomAtPoint(const kite::Vec2& point, const std::string& kind);
   // Minimal stand-ins for steps built elsewhere: each logs its input.
-  // The shape tap of type (0 star, 1 moon, ...); false: the tap failed.
-  virtual bool colorButtonTappedAsType(int shape);
   // The level is complete; the complete page opens after delay seconds.
   virtual void showGameCompleteDelay(float delay);
   // After a death: the revive offer or the failed complete page.
@@ -215,6 +251,13 @@ class EWGame : public kite::Layer {
   void readStarTimes();
   void startLevel();
   void buildBackdropStrips(int artSet);
+  void followHeroWithCamera(float dt);
+  // Runs the darkness; false when it is stopped this frame.
+  bool stepDarkness(float dt);
+  void collapseBlock(EWBlock* block);
+  void fadeLastDeathMarker();
+  void dropHeroOntoFirstBlock();
+  void showErrorCube(EWBlock* block);
 
  protected:
   // The state of the attempt, shared by every step of the play.

@@ -1,6 +1,14 @@
 #include "EWLogoScene.h"
 
+#include "EWGame.h"
+#include "EWOpenAnimationLayer.h"
+#include "kite/Actions.h"
+#include "kite/Audio.h"
+#include "kite/EventDispatcher.h"
+#include "kite/FileUtils.h"
 #include "kite/Log.h"
+#include "kite/SceneManager.h"
+#include "kite/Settings.h"
 
 kite::Scene* EWLogoScene::createScene() {
   kite::Scene* scene = kite::Scene::create();
@@ -14,4 +22,57 @@ kite::Scene* EWLogoScene::createScene() {
 
 EWLogoScene* EWLogoScene::create() { return kite::create<EWLogoScene>(); }
 
-bool EWLogoScene::init() { return kite::Layer::init(); }
+bool EWLogoScene::init() {
+  if (!kite::Layer::init()) return false;
+  enableTouch();
+  // Actions first step once the layer has entered, so the delay counts from
+  // the entry into the running scene, as the intro would.
+  runAction(kite::Sequence::create(kite::DelayTime::create(kIntroSeconds),
+                                   kite::CallFunc::create([this] { touchLocked = false; })));
+  return true;
+}
+
+void EWLogoScene::onEnter() {
+  kite::Layer::onEnter();
+  playTitleMusic();
+}
+
+void EWLogoScene::playTitleMusic() {
+  if (!kite::FileUtils::shared().isFileExist(kMusic)) return;
+  kite::Audio::shared().playBackgroundMusic(kMusic, true);
+}
+
+void EWLogoScene::enableTouch() {
+  kite::TouchListener* listener = kite::TouchListener::create();
+  if (!listener) {
+    kite::log("EWLogoScene: the touch listener could not be made; the title takes no tap");
+    return;
+  }
+  listener->setSwallowTouches(true);
+  listener->onTouchBegan = [this](kite::Touch* t, kite::Event* e) { return onTouchBegan(t, e); };
+  listener->onTouchMoved = [this](kite::Touch* t, kite::Event* e) { onTouchMoved(t, e); };
+  listener->onTouchEnded = [this](kite::Touch* t, kite::Event* e) { onTouchEnded(t, e); };
+  kite::SceneManager::shared().getEventDispatcher().addTouchListener(listener, this);
+}
+
+bool EWLogoScene::onTouchBegan(kite::Touch* /*touch*/, kite::Event* /*event*/) { return true; }
+
+void EWLogoScene::onTouchMoved(kite::Touch* /*touch*/, kite::Event* /*event*/) {}
+
+void EWLogoScene::onTouchEnded(kite::Touch* /*touch*/, kite::Event* /*event*/) { tapped(); }
+
+void EWLogoScene::tapped() {
+  if (touchLocked) return;
+  touchLocked = true;
+  const int level = kite::Settings::shared().getIntegerForKey("currentLevel", 0);
+  if (level != 0) {
+    EWGame::enterLevel(level, true);
+    return;
+  }
+  kite::Scene* story = EWOpenAnimationLayer::createScene();
+  if (!story) {
+    kite::log("EWLogoScene: the opening story could not be made; the title stays");
+    return;
+  }
+  kite::SceneManager::shared().replaceSceneWithFade(story, kStoryFade, kite::Color3B::black());
+}

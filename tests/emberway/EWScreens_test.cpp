@@ -1,0 +1,313 @@
+// The Emberway screens around the play scene: the title's tap rule, the
+// opening and ending stories that lead on by themselves, and the level
+// select's buttons, each reached and stepped as a scripted host run would.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "EWGame.h"
+#include "EWLevelSelect.h"
+#include "EWLogoScene.h"
+#include "EWOpenAnimationLayer.h"
+#include "EWOverAnimationLayer.h"
+#include "QFButton.h"
+#include "QFLoadingNode.h"
+#include "QFLogoScene.h"
+#include "VisibleRect.h"
+#include "kite/SceneManager.h"
+#include "kite/Settings.h"
+#include "play_fixture.h"
+
+namespace {
+
+using play_test::PlayEnv;
+
+template <class T>
+T* childOfType(const kite::Node* parent) {
+  if (!parent) return nullptr;
+  for (kite::Node* child : parent->getChildren())
+    if (auto* found = dynamic_cast<T*>(child)) return found;
+  return nullptr;
+}
+
+kite::SceneManager& scenes() { return kite::SceneManager::shared(); }
+kite::Scene* running() { return scenes().getRunningScene(); }
+
+// Steps until the running fade ends; the number of frames it took.
+int stepThroughFade(PlayEnv& env) {
+  int frames = 0;
+  while (scenes().isInTransition() && frames < 600) {
+    env.h.step();
+    ++frames;
+  }
+  return frames;
+}
+
+// Steps until a play layer other than `previous` exists and its scene has
+// taken over.
+EWGame* stepUntilPlayScene(PlayEnv& env, const EWGame* previous = nullptr) {
+  for (int frames = 0; frames < 2000; ++frames) {
+    EWGame* game = EWGame::getGame();
+    if (game && game != previous && !scenes().isInTransition() &&
+        childOfType<EWGame>(running()) == game)
+      return game;
+    env.h.step();
+  }
+  return nullptr;
+}
+
+// A running title on a six-level list with "currentLevel" stored as given.
+EWLogoScene* runTitle(PlayEnv& env, int storedLevel) {
+  env.useLevelCount(6);
+  kite::Settings::shared().setIntegerForKey("currentLevel", storedLevel);
+  env.h.runScene(EWLogoScene::createScene());
+  return childOfType<EWLogoScene>(running());
+}
+
+const kite::Vec2 kAnywhere(100, 100);
+
+TEST(EWLogoSceneTapTest, TapDuringTheIntroDoesNothing) {
+  PlayEnv env;
+  EWLogoScene* title = runTitle(env, 0);
+  ASSERT_TRUE(title);
+  kite::Scene* scene = running();
+  const size_t replaces = scenes().getReplaceCount();
+  EXPECT_TRUE(title->isTouchLocked());
+
+  env.h.stepSeconds(6.9);
+  env.h.tap(kAnywhere);
+  env.h.step();
+  EXPECT_EQ(running(), scene);
+  EXPECT_FALSE(scenes().isInTransition());
+  EXPECT_EQ(scenes().getReplaceCount(), replaces);
+  EXPECT_TRUE(title->isTouchLocked());
+
+  // The intro's end opens the title for the tap.
+  env.h.stepSeconds(0.3);
+  EXPECT_FALSE(title->isTouchLocked());
+}
+
+// A new player: the tap plays the opening story, whose end enters the first
+// level without a fade; a second tap during the fade does nothing.
+TEST(EWLogoSceneTapTest, FirstLevelGoesThroughTheOpeningStory) {
+  PlayEnv env;
+  EWLogoScene* title = runTitle(env, 0);
+  ASSERT_TRUE(title);
+  env.h.stepSeconds(7.2);
+  env.h.tap(kAnywhere);
+  ASSERT_TRUE(scenes().isInTransition());
+  EXPECT_EQ(scenes().getTransitionColor(), kite::Color3B::black());
+  EXPECT_TRUE(title->isTouchLocked());
+  const size_t replaces = scenes().getReplaceCount();
+  env.h.tap(kAnywhere);
+  title->onTouchEnded(nullptr, nullptr);  // also one the fade would not hold back
+  EXPECT_EQ(scenes().getReplaceCount(), replaces);
+
+  // The story's scene enters as the fade starts; its time counts from there.
+  const int fadeFrames = stepThroughFade(env);
+  EXPECT_NEAR(fadeFrames, 36, 2);
+  kite::Scene* story = running();
+  ASSERT_EQ(story->getChildrenCount(), 1u);
+  ASSERT_TRUE(childOfType<EWOpenAnimationLayer>(story));
+  EXPECT_FALSE(story->getPhysicsWorld());
+
+  // The story runs 28 s from its entry, then the level's art loads over it.
+  env.h.stepSeconds(EWOpenAnimationLayer::kStorySeconds - fadeFrames * testing_support::Harness::kDt -
+                    0.2);
+  EXPECT_FALSE(childOfType<QFLoadingNode>(story));
+  EXPECT_EQ(EWGame::getGame(), nullptr);
+  env.h.stepSeconds(0.4);
+  EXPECT_TRUE(childOfType<QFLoadingNode>(story));
+  EXPECT_TRUE(childOfType<EWOpenAnimationLayer>(story)->hasEnteredLevel());
+
+  EWGame* game = stepUntilPlayScene(env);
+  ASSERT_TRUE(game);
+  EXPECT_EQ(QFHelper::getInstance()->getCurrentLevel(), 0);
+}
+
+// From launch: the start-up logo hands over to the title, and taps alone
+// lead through the opening story into the first level.
+TEST(EWLogoSceneTapTest, LaunchReachesTheFirstLevelByTapping) {
+  PlayEnv env;
+  env.useLevelCount(6);
+  env.h.runScene(QFLogoScene::createScene());
+  env.h.stepSeconds(QFLogoScene::kShowSeconds + 0.1);
+  EWLogoScene* title = childOfType<EWLogoScene>(running());
+  ASSERT_TRUE(title);
+  env.h.tap(kAnywhere);  // still in the intro
+  EXPECT_EQ(childOfType<EWLogoScene>(running()), title);
+  env.h.stepSeconds(EWLogoScene::kIntroSeconds);
+  env.h.tap(kAnywhere);
+  stepThroughFade(env);
+  EXPECT_TRUE(childOfType<EWOpenAnimationLayer>(running()));
+  ASSERT_TRUE(stepUntilPlayScene(env));
+  EXPECT_EQ(QFHelper::getInstance()->getCurrentLevel(), 0);
+}
+
+// A returning player goes straight into the stored level through the
+// loading scene; the title never shows the story.
+TEST(EWLogoSceneTapTest, StoredLevelIsEnteredDirectly) {
+  PlayEnv env;
+  EWLogoScene* title = runTitle(env, 3);
+  ASSERT_TRUE(title);
+  kite::Scene* scene = running();
+  env.h.stepSeconds(7.2);
+  env.h.tap(kAnywhere);
+  EXPECT_EQ(QFHelper::getInstance()->getCurrentLevel(), 3);
+  ASSERT_TRUE(scenes().isInTransition());
+  stepThroughFade(env);
+  EXPECT_NE(running(), scene);
+  EXPECT_TRUE(childOfType<QFLoadingNode>(running()));
+  EXPECT_FALSE(childOfType<EWOpenAnimationLayer>(running()));
+
+  EWGame* game = stepUntilPlayScene(env);
+  ASSERT_TRUE(game);
+  EXPECT_EQ(QFHelper::getInstance()->getCurrentLevel(), 3);
+  EXPECT_TRUE(running()->getPhysicsWorld());
+}
+
+// The title music plays looped on each entry when the package has it, and
+// is skipped quietly when it does not.
+TEST(EWLogoSceneTapTest, TitleMusicOnlyWhenTheFileExists) {
+  for (const bool present : {true, false}) {
+    SCOPED_TRACE(present ? "with home.mp3" : "without home.mp3");
+    PlayEnv env;
+    if (present) env.h.writeResource(EWLogoScene::kMusic, "music");
+    env.h.log().clear();
+    ASSERT_TRUE(runTitle(env, 0));
+    const auto plays = env.audio->callsNamed("playMusic");
+    if (present) {
+      ASSERT_EQ(plays.size(), 1u);
+      EXPECT_NE(plays[0].file.find(EWLogoScene::kMusic), std::string::npos);
+      EXPECT_TRUE(plays[0].loop);
+    } else {
+      EXPECT_TRUE(plays.empty());
+      EXPECT_FALSE(env.h.log().contains(EWLogoScene::kMusic));
+    }
+  }
+}
+
+TEST(EWOverAnimationLayerTest, EndingStoryReturnsToTheTitleOnce) {
+  PlayEnv env;
+  env.useLevelCount(6);
+  kite::Scene* ending = env.h.runScene(EWOverAnimationLayer::createScene());
+  ASSERT_EQ(ending->getChildrenCount(), 1u);
+  EWOverAnimationLayer* layer = childOfType<EWOverAnimationLayer>(ending);
+  ASSERT_TRUE(layer);
+  EXPECT_FALSE(ending->getPhysicsWorld());
+
+  env.h.stepSeconds(EWOverAnimationLayer::kStorySeconds - 0.1);
+  EXPECT_FALSE(scenes().isInTransition());
+  EXPECT_FALSE(layer->hasLeftForTitle());
+  int frames = 0;
+  while (!scenes().isInTransition() && frames < 30) {
+    env.h.step();
+    ++frames;
+  }
+  EXPECT_LE(frames, 8);
+  ASSERT_TRUE(scenes().isInTransition());
+  EXPECT_EQ(scenes().getTransitionColor(), kite::Color3B::black());
+  EXPECT_TRUE(layer->hasLeftForTitle());
+  const size_t replaces = scenes().getReplaceCount();
+  EXPECT_NEAR(stepThroughFade(env), 36, 2);
+  env.h.stepSeconds(1);
+  EXPECT_EQ(scenes().getReplaceCount(), replaces);
+  ASSERT_EQ(running()->getChildrenCount(), 1u);
+  EWLogoScene* title = childOfType<EWLogoScene>(running());
+  ASSERT_TRUE(title);
+  EXPECT_TRUE(title->isTouchLocked());
+}
+
+// A play layer opened on its home page with the level select over it, the
+// select's fade-in done.
+kite::RefPtr<EWLevelSelect> openLevelSelect(PlayEnv& env, kite::RefPtr<EWGame>* game) {
+  env.useLevelCount(6);
+  PlayEnv::setLevel(1);
+  kite::Scene* scene = EWGame::createScene();
+  *game = kite::RefPtr<EWGame>(EWGame::getGame());
+  if (!scene || !*game) return kite::RefPtr<EWLevelSelect>();
+  (*game)->setShouldEnterHomeFirst(true);
+  env.h.runScene(scene);
+  (*game)->enterLevelSelect();
+  env.h.stepSeconds(0.4);
+  return kite::RefPtr<EWLevelSelect>((*game)->getLevelSelect());
+}
+
+TEST(EWLevelSelectTest, OneNumberedButtonPerLevel) {
+  PlayEnv env;
+  kite::RefPtr<EWGame> game;
+  kite::RefPtr<EWLevelSelect> select = openLevelSelect(env, &game);
+  ASSERT_TRUE(select);
+  for (int level = 0; level < 6; ++level) {
+    SCOPED_TRACE(level);
+    QFButton* button = select->getLevelButton(level);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->getTag(), level);
+    EXPECT_EQ(button->getCurrentTitle(), std::to_string(level + 1));
+  }
+  EXPECT_FALSE(select->getLevelButton(6));
+  ASSERT_TRUE(select->getHomeButton());
+  EXPECT_GT(select->getHomeButton()->getContentSize().width, 0);
+}
+
+TEST(EWLevelSelectTest, HomeButtonClosesTheSelect) {
+  PlayEnv env;
+  kite::RefPtr<EWGame> game;
+  kite::RefPtr<EWLevelSelect> select = openLevelSelect(env, &game);
+  ASSERT_TRUE(select);
+  env.h.tap(select->getHomeButton()->getPosition());
+  EXPECT_FALSE(game->getLevelSelect());
+  env.h.stepSeconds(0.6);
+  EXPECT_EQ(select->getParent(), nullptr);
+  EXPECT_EQ(EWGame::getGame(), game.get());
+}
+
+TEST(EWLevelSelectTest, HomeButtonWithoutAPlayLayerOnlyLogs) {
+  PlayEnv env;
+  env.useLevelCount(6);
+  kite::Scene* scene = env.h.runScene(kite::Scene::create());
+  kite::RefPtr<EWLevelSelect> select(EWLevelSelect::create());
+  ASSERT_TRUE(select);
+  scene->addChild(select.get());
+  env.h.step();
+  ASSERT_EQ(EWGame::getGame(), nullptr);
+  env.h.tap(select->getHomeButton()->getPosition());
+  EXPECT_TRUE(env.h.log().contains("no play layer"));
+  EXPECT_EQ(select->getParent(), scene);
+}
+
+// A later level's button loads that level over the play scene; a second
+// button tapped meanwhile changes nothing.
+TEST(EWLevelSelectTest, LevelButtonEntersItsLevel) {
+  PlayEnv env;
+  kite::RefPtr<EWGame> game;
+  kite::RefPtr<EWLevelSelect> select = openLevelSelect(env, &game);
+  ASSERT_TRUE(select);
+  kite::Scene* scene = running();
+  env.h.tap(select->getLevelButton(4)->getPosition());
+  EXPECT_EQ(QFHelper::getInstance()->getCurrentLevel(), 4);
+  EXPECT_TRUE(childOfType<QFLoadingNode>(scene));
+  env.h.tap(select->getLevelButton(2)->getPosition());
+  select->levelButtonTapped(select->getLevelButton(2), kite::Control::EventType::TouchUpInside);
+  EXPECT_EQ(QFHelper::getInstance()->getCurrentLevel(), 4);
+
+  EWGame* next = stepUntilPlayScene(env, game.get());
+  ASSERT_TRUE(next);
+  EXPECT_EQ(QFHelper::getInstance()->getCurrentLevel(), 4);
+}
+
+// The first level's button plays the opening story first.
+TEST(EWLevelSelectTest, FirstLevelButtonPlaysTheOpeningStory) {
+  PlayEnv env;
+  kite::RefPtr<EWGame> game;
+  kite::RefPtr<EWLevelSelect> select = openLevelSelect(env, &game);
+  ASSERT_TRUE(select);
+  env.h.tap(select->getLevelButton(0)->getPosition());
+  ASSERT_TRUE(scenes().isInTransition());
+  EXPECT_EQ(scenes().getTransitionColor(), kite::Color3B::black());
+  EXPECT_NEAR(stepThroughFade(env), 36, 2);
+  EXPECT_TRUE(childOfType<EWOpenAnimationLayer>(running()));
+  EXPECT_EQ(QFHelper::getInstance()->getCurrentLevel(), 1);
+}
+
+}  // namespace
