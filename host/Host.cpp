@@ -35,7 +35,12 @@ std::string absolutePath(const std::string& path) {
   return path;
 }
 
+// The frame being run, for --log-frames; 0 before the first frame.
+long g_frame = 0;
+bool g_logFrames = false;
+
 void printLine(const kite::LogLine& line) {
+  if (g_logFrames) std::printf("[f%ld] ", g_frame);
   if (line.level == kite::LogLevel::Plain) {
     std::printf("%s\n", line.text.c_str());
   } else {
@@ -88,6 +93,7 @@ class FramePacer {
 }  // namespace
 
 bool Host::setUp() {
+  g_logFrames = options_.logFrames;
   if (!options_.quiet)
     kite::setLogSink(printLine);
   else
@@ -252,6 +258,7 @@ int Host::run() {
       deliver(script_[next++]);
     }
     if (quit) break;
+    g_frame = frame;
     bridge.beforeFrame(frame);
     sm.tick(kFrameTime);
     const auto& shots = options_.screenshotFrames;

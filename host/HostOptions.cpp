@@ -86,6 +86,7 @@ void printHostHelp() {
       "  --screenshot-at T[,T...]\n"
       "                       frames to write: fNNN, or seconds (the first frame done by then)\n"
       "  --audio-log          log every sound started (\"audio> effect NAME gain G\")\n"
+      "  --log-frames         prefix each log line with its frame as [fNNN]\n"
       "  --quiet              do not print the log\n"
       "  --help               this text\n");
 }
@@ -141,6 +142,8 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, bool& helpShown) {
       o.quiet = true;
     } else if (arg == "--audio-log") {
       o.audioLog = true;
+    } else if (arg == "--log-frames") {
+      o.logFrames = true;
     } else if (arg == "--window") {
       o.window = true;
     } else if (arg == "--screenshots") {

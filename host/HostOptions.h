@@ -23,7 +23,8 @@ struct HostOptions {
   std::string bridgeReplies;     // scripted bridge replies; none by default
   std::string bridgeTranscript;  // default: <writable>/bridge-transcript.jsonl
   bool quiet = false;
-  bool audioLog = false;  // log every sound started
+  bool audioLog = false;   // log every sound started
+  bool logFrames = false;  // prefix log lines with the frame number
   bool framesGiven = false;  // --frames or --seconds was given
   bool window = false;       // draw in an SDL2 window, paced in real time
   std::string screenshotDir;
