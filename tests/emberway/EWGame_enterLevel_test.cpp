@@ -15,13 +15,7 @@ namespace {
 
 using play_test::PlayEnv;
 
-template <class T>
-T* childOfType(const kite::Node* parent) {
-  if (!parent) return nullptr;
-  for (kite::Node* child : parent->getChildren())
-    if (auto* found = dynamic_cast<T*>(child)) return found;
-  return nullptr;
-}
+using play_test::childOfType;
 
 kite::Scene* running() { return kite::SceneManager::shared().getRunningScene(); }
 

@@ -27,15 +27,6 @@ using play_test::level;
 using play_test::LevelEnv;
 
 struct StepEnv : LevelEnv {
-  EWGame* play(const std::vector<std::string>& children) {
-    for (const char* sound : {"1.mp3", "2.mp3", "error1.mp3"}) h.writeResource(sound, "tone");
-    EWGame* game = load(level(children));
-    h.stepSeconds(1.5);
-    return game;
-  }
-  static EWBlock* blockAt(EWGame* game, size_t i) {
-    return dynamic_cast<EWBlock*>(game->getLevelNode()->getChildren().at(i));
-  }
   // Blocks in a row of alternating shapes, the last the goal.
   static std::vector<std::string> row(int count) {
     std::vector<std::string> blocks;
@@ -43,14 +34,20 @@ struct StepEnv : LevelEnv {
       blocks.push_back(block(38.0f * i, 0, i % 2 ? "2" : "1", i == count - 1 ? 999 : -1));
     return blocks;
   }
+  // Lists the level's children first .. last as visited blocks.
+  static void setVisited(EWGame* game, size_t first, size_t last) {
+    kite::RefVector<EWBlock> visited;
+    for (size_t i = first; i <= last; ++i) visited.pushBack(blockAt(game, i));
+    game->setHeroHasBeenOnBlocks(visited);
+  }
 };
 
 TEST(EWGameStepTest, TimeTextAndProgress) {
   const struct {
     float seconds;
     const char* text;
-  } times[] = {{-1, "0'00"}, {0, "0'00"}, {12.5f, "12'50"}, {3.05f, "3'04"}, {75.4f, "75'40"},
-               {9.999f, "9'99"}, {1e12f, "2000000000'00"}};
+  } times[] = {{-1, "0'00"},     {0, "0'00"},      {12.5f, "12'50"},        {3.05f, "3'04"},
+               {75.4f, "75'40"}, {9.999f, "9'99"}, {1e12f, "2000000000'00"}};
   for (const auto& t : times)
     EXPECT_EQ(EWGame::convertSecondsToTimeString(t.seconds), t.text) << t.seconds;
 }
@@ -128,9 +125,7 @@ TEST(EWGameStepTest, DarknessHurriesWhileMoreThanFiveBlocksAreBehindHer) {
   ASSERT_TRUE(game && game->getCanInteractGame());
   ASSERT_TRUE(game->colorButtonTappedAsType(2));
   env.h.stepSeconds(0.4);
-  kite::RefVector<EWBlock> visited;
-  for (size_t i = 2; i <= 8; ++i) visited.pushBack(StepEnv::blockAt(game, i));
-  game->setHeroHasBeenOnBlocks(visited);
+  StepEnv::setVisited(game, 2, 8);
 
   env.h.step();
   EXPECT_FALSE(StepEnv::blockAt(game, 2)->getBlockActive());
@@ -148,9 +143,9 @@ TEST(EWGameStepTest, DarknessHurriesWhileMoreThanFiveBlocksAreBehindHer) {
     EWBlock* fallen = StepEnv::blockAt(game, i);
     auto* art = dynamic_cast<kite::Sprite*>(fallen->getChildByTag(943));
     ASSERT_TRUE(art) << i;
-    EXPECT_EQ(art->getTexture(), textures.addImage(fallen->getType() == "2"
-                                                       ? "wisp_cube_fall_01.png"
-                                                       : "wisp_cube_fall.png"))
+    EXPECT_EQ(art->getTexture(),
+              textures.addImage(fallen->getType() == "2" ? "wisp_cube_fall_01.png"
+                                                         : "wisp_cube_fall.png"))
         << i;
     EXPECT_EQ(art->getOpacity(), 255) << i;
   }
@@ -177,7 +172,8 @@ TEST(EWGameStepTest, FallingBlockSwitchesOffItsHazardsUpToItsStone) {
     EWGame* game = env.play(children);
     ASSERT_TRUE(game && game->getCanInteractGame());
     EWBlock* carrier = StepEnv::blockAt(game, 3);
-    auto* s = dynamic_cast<EWGroundStab*>(game->getLevelNode()->getChildren().at(stoneFirst ? 6 : 5));
+    auto* s =
+        dynamic_cast<EWGroundStab*>(game->getLevelNode()->getChildren().at(stoneFirst ? 6 : 5));
     auto* c =
         dynamic_cast<EWCrashingBoom*>(game->getLevelNode()->getChildren().at(stoneFirst ? 5 : 6));
     ASSERT_TRUE(s && c);
@@ -188,9 +184,7 @@ TEST(EWGameStepTest, FallingBlockSwitchesOffItsHazardsUpToItsStone) {
 
     ASSERT_TRUE(game->colorButtonTappedAsType(2));
     env.h.stepSeconds(0.4);
-    kite::RefVector<EWBlock> visited;
-    visited.pushBack(carrier);
-    game->setHeroHasBeenOnBlocks(visited);
+    StepEnv::setVisited(game, 3, 3);
     env.h.stepSeconds(2.0);
     EXPECT_FALSE(carrier->getBlockActive());
     EXPECT_FALSE(c->getIsActive());
@@ -237,9 +231,7 @@ TEST(EWGameStepTest, BackdropGreyAndSceneLight) {
 
   ASSERT_TRUE(game->colorButtonTappedAsType(2));
   env.h.stepSeconds(0.4);
-  kite::RefVector<EWBlock> visited;
-  for (size_t i = 3; i <= 7; ++i) visited.pushBack(StepEnv::blockAt(game, i));
-  game->setHeroHasBeenOnBlocks(visited);
+  StepEnv::setVisited(game, 3, 7);
   env.h.stepSeconds(1.5);
   EXPECT_EQ(game->getBackgroundNode()->getColor(), kite::Color3B(196, 196, 196));
   EXPECT_EQ(game->getSceneLight()->getOpacity(), 99);

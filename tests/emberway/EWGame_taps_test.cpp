@@ -22,29 +22,6 @@ using play_test::block;
 using play_test::level;
 using play_test::LevelEnv;
 
-// A loaded level with the heroine on its first block, input on, and the
-// tap sounds present.
-struct TapEnv : LevelEnv {
-  EWGame* play(const std::vector<std::string>& children) {
-    for (const char* sound : {"1.mp3", "2.mp3", "error1.mp3"}) h.writeResource(sound, "tone");
-    EWGame* game = load(level(children));
-    h.stepSeconds(1.5);
-    return game;
-  }
-  size_t effects(const std::string& name) const {
-    size_t n = 0;
-    for (const kite::AudioCall& c : audio->callsNamed("playEffect"))
-      if (c.file.size() >= name.size() &&
-          c.file.compare(c.file.size() - name.size(), name.size(), name) == 0)
-        ++n;
-    return n;
-  }
-  // The block at child index i of the level.
-  static EWBlock* blockAt(EWGame* game, size_t i) {
-    return dynamic_cast<EWBlock*>(game->getLevelNode()->getChildren().at(i));
-  }
-};
-
 TEST(EWGameTapsTest, GeometricSearchTable) {
   struct Case {
     const char* what;
@@ -58,9 +35,15 @@ TEST(EWGameTapsTest, GeometricSearchTable) {
       {"3 units ahead: no first pass, but the level candidate", {{3, 0}}, 1, true, {0}},
       {"level then lower", {{80, 0}, {60, -40}}, 1, true, {0, 1}},
       {"lower only", {{60, -40}}, 1, true, {0}},
-      {"nearer lower at about the same distance but lower stays out", {{70, -30}, {60, -40}}, 1,
-       true, {0}},
-      {"nearer lower at about the same distance and higher wins", {{70, -40}, {60, -30}}, 1, true,
+      {"nearer lower at about the same distance but lower stays out",
+       {{70, -30}, {60, -40}},
+       1,
+       true,
+       {0}},
+      {"nearer lower at about the same distance and higher wins",
+       {{70, -40}, {60, -30}},
+       1,
+       true,
        {1}},
       {"clearly nearer lower wins", {{100, -30}, {60, -40}}, 1, true, {1}},
       {"beyond three blocks", {{120, 0}}, 1, true, {}},
@@ -87,11 +70,11 @@ TEST(EWGameTapsTest, GeometricSearchTable) {
 }
 
 TEST(EWGameTapsTest, StandingAndStartBlocksAreNeverCandidates) {
-  TapEnv env;
+  LevelEnv env;
   EWGame* game = env.play({block(0, 0, "1"), block(38, 0, "2"), block(76, 0, "1", 999)});
   ASSERT_TRUE(game && game->getCanInteractGame());
-  EWBlock* start = TapEnv::blockAt(game, 0);
-  EWBlock* second = TapEnv::blockAt(game, 1);
+  EWBlock* start = LevelEnv::blockAt(game, 0);
+  EWBlock* second = LevelEnv::blockAt(game, 1);
   EXPECT_EQ(game->findNextBlockWithHeroDirection(true), std::vector<EWBlock*>{second});
   ASSERT_TRUE(game->colorButtonTappedAsType(2));
   env.h.stepSeconds(0.4);
@@ -102,28 +85,28 @@ TEST(EWGameTapsTest, StandingAndStartBlocksAreNeverCandidates) {
 }
 
 TEST(EWGameTapsTest, OrderedPathNamesTheNextBlockOfTheFileThenSearches) {
-  TapEnv env;
+  LevelEnv env;
   // The path goes to a block far behind, then ends on a block from which a
   // block stands just ahead.
   EWGame* game = env.play({"{\"kind\": \"node\", \"tag\": 11864}", block(0, 0, "1"),
                            block(-150, 60, "2"), block(200, 0, "1"), block(238, 0, "2", 999)});
   ASSERT_TRUE(game && game->getCanInteractGame());
-  EWBlock* far = TapEnv::blockAt(game, 2);
-  EWBlock* last = TapEnv::blockAt(game, 4);
+  EWBlock* far = LevelEnv::blockAt(game, 2);
+  EWBlock* last = LevelEnv::blockAt(game, 4);
   ASSERT_EQ(game->getOrderedBlocks().size(), 4u);
   EXPECT_EQ(game->findNextBlockWithHeroDirection(true), std::vector<EWBlock*>{far});
   game->getHero()->setStandingBlock(last);
   // On the last listed block the geometric search decides: nothing ahead.
   EXPECT_TRUE(game->findNextBlockWithHeroDirection(true).empty());
-  game->getHero()->setStandingBlock(TapEnv::blockAt(game, 3));
+  game->getHero()->setStandingBlock(LevelEnv::blockAt(game, 3));
   EXPECT_EQ(game->findNextBlockWithHeroDirection(true), std::vector<EWBlock*>{last});
 }
 
 TEST(EWGameTapsTest, MatchingTapJumpsAndStartsTheDarkness) {
-  TapEnv env;
+  LevelEnv env;
   EWGame* game = env.play({block(0, 0, "1"), block(38, 0, "2"), block(76, 0, "1", 999)});
   ASSERT_TRUE(game && game->getCanInteractGame());
-  EWBlock* second = TapEnv::blockAt(game, 1);
+  EWBlock* second = LevelEnv::blockAt(game, 1);
   second->addChild(kite::Sprite::create(), 0, EWBlock::kTagErrorCube);
   env.audio->clear();
   EXPECT_FALSE(game->getDarknessStarted());
@@ -143,10 +126,10 @@ TEST(EWGameTapsTest, MatchingTapJumpsAndStartsTheDarkness) {
 }
 
 TEST(EWGameTapsTest, WrongShapeForTheOnlyWayOnKillsAndShowsTheNeededShape) {
-  TapEnv env;
+  LevelEnv env;
   EWGame* game = env.play({block(0, 0, "1"), block(38, 0, "2"), block(76, 0, "1", 999)});
   ASSERT_TRUE(game && game->getCanInteractGame());
-  EWBlock* second = TapEnv::blockAt(game, 1);
+  EWBlock* second = LevelEnv::blockAt(game, 1);
   EXPECT_FALSE(game->colorButtonTappedAsType(1));
   EXPECT_TRUE(env.h.log().contains("die from tap wrong"));
   EXPECT_TRUE(game->getHero()->getIsDead());
@@ -160,9 +143,9 @@ TEST(EWGameTapsTest, WrongShapeForTheOnlyWayOnKillsAndShowsTheNeededShape) {
 // Two candidates of the other shape: only counted, the darkness comes
 // nearer, and a 0.15 s window opens in which a correct tap is lost.
 TEST(EWGameTapsTest, WrongTapWithTwoCandidatesIsPunishedAndOpensTheWindow) {
-  TapEnv env;
-  EWGame* game = env.play({block(0, 0, "2"), block(80, 0, "1"), block(60, -40, "1"),
-                           block(100, -80, "2", 999)});
+  LevelEnv env;
+  EWGame* game = env.play(
+      {block(0, 0, "2"), block(80, 0, "1"), block(60, -40, "1"), block(100, -80, "2", 999)});
   ASSERT_TRUE(game && game->getCanInteractGame());
   ASSERT_EQ(game->findNextBlockWithHeroDirection(true).size(), 2u);
   kite::ControlButton* star = game->getStarButton();
@@ -189,11 +172,11 @@ TEST(EWGameTapsTest, WrongTapWithTwoCandidatesIsPunishedAndOpensTheWindow) {
   // After the window the same tap plays at once.
   game->colorButtonTapped(moon, Ev::TouchDown);
   EXPECT_EQ(game->getJumpCount(), 1);
-  EXPECT_EQ(game->getTargetBlock(), TapEnv::blockAt(game, 1));
+  EXPECT_EQ(game->getTargetBlock(), LevelEnv::blockAt(game, 1));
 }
 
 TEST(EWGameTapsTest, ButtonEventsStartTheClockAndSetOpacity) {
-  TapEnv env;
+  LevelEnv env;
   EWGame* game = env.play({block(0, 0, "1"), block(38, 0, "2"), block(76, 0, "1", 999)});
   ASSERT_TRUE(game && game->getCanInteractGame());
   kite::ControlButton* star = game->getStarButton();
@@ -214,9 +197,9 @@ TEST(EWGameTapsTest, ButtonEventsStartTheClockAndSetOpacity) {
 // Taps during a jump queue; the landing plays the oldest; a failed replay
 // drops the rest and the next touch-down punishes it.
 TEST(EWGameTapsTest, TapsDuringAJumpQueueAndReplayOnLanding) {
-  TapEnv env;
-  EWGame* game = env.play({block(0, 0, "1"), block(38, 0, "2"), block(76, 0, "1"),
-                           block(114, 0, "2", 999)});
+  LevelEnv env;
+  EWGame* game =
+      env.play({block(0, 0, "1"), block(38, 0, "2"), block(76, 0, "1"), block(114, 0, "2", 999)});
   ASSERT_TRUE(game && game->getCanInteractGame());
   kite::ControlButton* star = game->getStarButton();
   kite::ControlButton* moon = game->getMoonButton();
@@ -226,7 +209,7 @@ TEST(EWGameTapsTest, TapsDuringAJumpQueueAndReplayOnLanding) {
   EXPECT_EQ(game->getTapSeq(), "11");
   env.h.stepSeconds(0.3);
   // The first queued tap matched the third block: she jumps on.
-  EXPECT_EQ(game->getTargetBlock(), TapEnv::blockAt(game, 2));
+  EXPECT_EQ(game->getTargetBlock(), LevelEnv::blockAt(game, 2));
   EXPECT_EQ(game->getTapSeq(), "1");
   env.h.stepSeconds(0.3);
   // The second fails against the star goal: the queue is dropped, one wrong
@@ -237,11 +220,11 @@ TEST(EWGameTapsTest, TapsDuringAJumpQueueAndReplayOnLanding) {
 }
 
 TEST(EWGameTapsTest, TapOnAHiddenHeroineDropsHerOntoTheFirstBlock) {
-  TapEnv env;
+  LevelEnv env;
   EWGame* game = env.play({block(0, 0, "1"), block(38, 0, "2"), block(76, 0, "1", 999)});
   ASSERT_TRUE(game && game->getCanInteractGame());
   EWHero* hero = game->getHero();
-  EWBlock* first = TapEnv::blockAt(game, 0);
+  EWBlock* first = LevelEnv::blockAt(game, 0);
   hero->setIsDead(true);
   env.audio->clear();
   game->colorButtonTapped(game->getStarButton(), Ev::TouchDown);

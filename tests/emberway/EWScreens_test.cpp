@@ -22,13 +22,7 @@ namespace {
 
 using play_test::PlayEnv;
 
-template <class T>
-T* childOfType(const kite::Node* parent) {
-  if (!parent) return nullptr;
-  for (kite::Node* child : parent->getChildren())
-    if (auto* found = dynamic_cast<T*>(child)) return found;
-  return nullptr;
-}
+using play_test::childOfType;
 
 kite::SceneManager& scenes() { return kite::SceneManager::shared(); }
 kite::Scene* running() { return scenes().getRunningScene(); }

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "Harness.h"
 #include "EWGame.h"
+#include "Harness.h"
 #include "QFHelper.h"
 #include "QFLoaderLibrary.h"
 #include "kite/Audio.h"
@@ -84,6 +84,36 @@ struct LevelEnv : PlayEnv {
     h.runScene(EWGame::createScene());
     return EWGame::getGame();
   }
+  // Loads a level of these children and waits until the heroine stands on
+  // its first block with input on; the tap sounds are present.
+  EWGame* play(const std::vector<std::string>& children) {
+    for (const char* sound : {"1.mp3", "2.mp3", "error1.mp3"}) h.writeResource(sound, "tone");
+    EWGame* game = load(level(children));
+    h.stepSeconds(1.5);
+    return game;
+  }
+  // The block at child index i of the level.
+  static EWBlock* blockAt(EWGame* game, size_t i) {
+    return dynamic_cast<EWBlock*>(game->getLevelNode()->getChildren().at(i));
+  }
+  // How many effects of this file name were played.
+  size_t effects(const std::string& name) const {
+    size_t n = 0;
+    for (const kite::AudioCall& c : audio->callsNamed("playEffect"))
+      if (c.file.size() >= name.size() &&
+          c.file.compare(c.file.size() - name.size(), name.size(), name) == 0)
+        ++n;
+    return n;
+  }
 };
+
+// The first child of parent of class T.
+template <class T>
+T* childOfType(const kite::Node* parent) {
+  if (!parent) return nullptr;
+  for (kite::Node* child : parent->getChildren())
+    if (auto* found = dynamic_cast<T*>(child)) return found;
+  return nullptr;
+}
 
 }  // namespace play_test

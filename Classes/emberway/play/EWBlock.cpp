@@ -41,8 +41,8 @@ float unitDraw() { return static_cast<float>(kite::random::next31()) / 214748364
 // standard: the engine's own node kinds only; otherwise the registered
 // classes as well.
 kite::Node* readScene(const std::string& name, kite::Object* owner, bool standard) {
-  kite::RefPtr<kite::NodeLoaderLibrary> library(
-      standard ? kite::NodeLoaderLibrary::newDefault() : kite::NodeLoaderLibrary::shared());
+  kite::RefPtr<kite::NodeLoaderLibrary> library(standard ? kite::NodeLoaderLibrary::newDefault()
+                                                         : kite::NodeLoaderLibrary::shared());
   kite::RefPtr<kite::SceneReader> reader = kite::SceneReader::create(library.get());
   kite::Node* node = reader ? reader->read(name, owner) : nullptr;
   if (!node) kite::log("EWBlock: scene file \"%s\" could not be read", name.c_str());
@@ -55,11 +55,6 @@ kite::AnimationManager* managerOf(kite::Node* node) {
 
 void runSequence(kite::Node* node, const std::string& name) {
   if (kite::AnimationManager* m = managerOf(node)) m->runAnimationsForSequenceNamed(name);
-}
-
-kite::Vec2 between(const kite::Node* from, const kite::Node* to, const kite::Vec2& p) {
-  const kite::Vec2 world = from ? from->convertToWorldSpace(p) : p;
-  return to ? to->convertToNodeSpace(world) : world;
 }
 
 kite::FiniteTimeAction* dip(float d) {
@@ -161,7 +156,8 @@ void EWBlock::update(float) {
   EWHero* hero = game->getHero();
   if (!hero) return;
   const kite::Vec2 lightPoint = convertToWorldSpace(coin->getPosition());
-  const kite::Vec2 heroPoint = between(hero->getParent(), nullptr, hero->getPosition());
+  const kite::Vec2 heroPoint =
+      EWGame::convertBetween(hero->getParent(), nullptr, hero->getPosition());
   if (lightPoint.distance(heroPoint) >= kLightReach) return;
   const float top = aboveTopInBlockSpace(lightPoint.x);
   std::vector<kite::Vec2> path{kite::Vec2(0, 0)};
@@ -272,7 +268,7 @@ void EWBlock::willLand() {
   }
   const kite::Rect body =
       hero->getSpriteBody() ? hero->getSpriteBody()->getBoundingBox() : kite::Rect();
-  const kite::Vec2 p = between(getParent(), hero->getParent(), getPosition());
+  const kite::Vec2 p = EWGame::convertBetween(getParent(), hero->getParent(), getPosition());
   hero->setNextStandingBlock(this);
   hero->stopActionByTag(kTagHeroDip);
 
@@ -302,16 +298,16 @@ void EWBlock::willLand() {
 
   const kite::Vec2 target = p + kite::Vec2(0, blockSize.height / 2 + body.size.height / 2 + 9);
   const float rise = upper->getBlockSize().height / 2 + body.size.height / 2;
-  const kite::Vec2 end = between(upper->getParent(), hero->getParent(),
-                                 upper->getPosition() + kite::Vec2(0, rise));
+  const kite::Vec2 end = EWGame::convertBetween(upper->getParent(), hero->getParent(),
+                                                upper->getPosition() + kite::Vec2(0, rise));
   runSequence(hero->getAnimateNode(), "big_jump");
   kite::RefPtr<EWBlock> self(this);
   kite::RefPtr<EWBlock> up(upper);
-  hero->runAction(kite::Sequence::create(
-      kite::JumpTo::create(0.2f, target, kMinArc, 1),
-      kite::CallFunc::create([self] { self->bounceOn(); }), kite::DelayTime::create(0.1f),
-      kite::MoveTo::create(std::min(rise / 100, 0.3f), end),
-      kite::CallFunc::create([up] { up->onLanded(); })));
+  hero->runAction(kite::Sequence::create(kite::JumpTo::create(0.2f, target, kMinArc, 1),
+                                         kite::CallFunc::create([self] { self->bounceOn(); }),
+                                         kite::DelayTime::create(0.1f),
+                                         kite::MoveTo::create(std::min(rise / 100, 0.3f), end),
+                                         kite::CallFunc::create([up] { up->onLanded(); })));
 }
 
 void EWBlock::bounceOn() {
@@ -348,8 +344,8 @@ void EWBlock::onLanded() {
       game->setTapSeq("");
       kite::RefPtr<EWHero> fallen(hero);
       hero->runAction(kite::Sequence::create(
-          kite::EaseIn::create(kite::MoveBy::create(kFallTime, kite::Vec2(0, -VisibleRect::top().y)),
-                               2.0f),
+          kite::EaseIn::create(
+              kite::MoveBy::create(kFallTime, kite::Vec2(0, -VisibleRect::top().y)), 2.0f),
           kite::CallFunc::create([fallen] {
             kite::log("die from block not active");
             fallen->die();
@@ -401,7 +397,8 @@ void EWBlock::addLandingArt() {
   if (kite::Node* right = readScene("wisp_cude_right", this, false)) {
     right->setPosition(18, 31);
     if (type == "2")
-      if (kite::Sprite* overlay = dynamic_cast<kite::Sprite*>(right->getChildByTag(kTagCubeOverlay)))
+      if (kite::Sprite* overlay =
+              dynamic_cast<kite::Sprite*>(right->getChildByTag(kTagCubeOverlay)))
         overlay->setTexture("wisp_cube_complete_01.png");
     addChild(right);
   }

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "PlatformBridge.h"
 #include "EWLevelSelect.h"
+#include "PlatformBridge.h"
 #include "QFButton.h"
 #include "QFHelper.h"
 #include "QFInfiniteScrollNode.h"
@@ -33,12 +33,6 @@
 namespace {
 
 EWGame* s_game = nullptr;
-
-// A point of from's space expressed in to's space, through world space.
-kite::Vec2 convertBetween(const kite::Node* from, const kite::Node* to, const kite::Vec2& point) {
-  const kite::Vec2 world = from ? from->convertToWorldSpace(point) : point;
-  return to ? to->convertToNodeSpace(world) : world;
-}
 
 const char* const kTimesFile = "times.plist";
 constexpr float kEnterFade = 0.1f;
@@ -80,27 +74,18 @@ const Strip kForest[] = {
 };
 
 const Strip kTemple[] = {
-    {"wisp_scene_temple_05.png", 5, 25, 1},
-    {"wisp_scene_temple_04.png", 4, 20, 1},
-    {"wisp_scene_temple_03.png", 3, 15, 1},
-    {"wisp_scene_temple_02.png", 2, 10, 1},
-    {"wisp_scene_temple_01.png", 1, 5, 1},
-    {"wisp_scene_temple_06.png", 6, 30, 1},
-    {"wisp_scene_temple_07.png", 7, 35, 1},
-    {"wisp_scene_temple_08.png", 8, 40, 1},
-    {"wisp_scene_temple_09.png", 15, 45, 1},
-    {"wisp_scene_temple_stone.png", 15, 70, 1},
-    {"wisp_scene_fog_02.png", 14, -5, 1},
-    {"wisp_scene_fog_01.png", 13, -6, 1},
+    {"wisp_scene_temple_05.png", 5, 25, 1},  {"wisp_scene_temple_04.png", 4, 20, 1},
+    {"wisp_scene_temple_03.png", 3, 15, 1},  {"wisp_scene_temple_02.png", 2, 10, 1},
+    {"wisp_scene_temple_01.png", 1, 5, 1},   {"wisp_scene_temple_06.png", 6, 30, 1},
+    {"wisp_scene_temple_07.png", 7, 35, 1},  {"wisp_scene_temple_08.png", 8, 40, 1},
+    {"wisp_scene_temple_09.png", 15, 45, 1}, {"wisp_scene_temple_stone.png", 15, 70, 1},
+    {"wisp_scene_fog_02.png", 14, -5, 1},    {"wisp_scene_fog_01.png", 13, -6, 1},
 };
 
 const Strip kLake[] = {
-    {"wisp_scene_lake_05.png", 15, 25, 1},
-    {"wisp_scene_lake_04.png", 8, 20, 1},
-    {"wisp_scene_lake_03.png", 9, 15, 1},
-    {"wisp_scene_lake_02.png", 2, 10, 1},
-    {"wisp_scene_lake_01.png", 1, 5, 2},
-    {"wisp_scene_lake_06.png", 14, -5, 1},
+    {"wisp_scene_lake_05.png", 15, 25, 1}, {"wisp_scene_lake_04.png", 8, 20, 1},
+    {"wisp_scene_lake_03.png", 9, 15, 1},  {"wisp_scene_lake_02.png", 2, 10, 1},
+    {"wisp_scene_lake_01.png", 1, 5, 2},   {"wisp_scene_lake_06.png", 14, -5, 1},
     {"wisp_scene_lake_07.png", 13, -6, 1},
 };
 
@@ -152,6 +137,12 @@ kite::Scene* EWGame::createScene() {
 EWGame* EWGame::create() { return kite::create<EWGame>(); }
 
 EWGame* EWGame::getGame() { return s_game; }
+
+kite::Vec2 EWGame::convertBetween(const kite::Node* from, const kite::Node* to,
+                                  const kite::Vec2& point) {
+  const kite::Vec2 world = from ? from->convertToWorldSpace(point) : point;
+  return to ? to->convertToNodeSpace(world) : world;
+}
 
 EWGame::~EWGame() {
   // Screens that outlive this scene (the level select) must not reach a
@@ -258,8 +249,7 @@ std::vector<std::string> EWGame::getImageFilesRequireForSceneIndex(int index) {
 
 void EWGame::enterLevel(int level, bool withFade) {
   QFHelper::getInstance()->setCurrentLevel(level);
-  const std::vector<std::string> files =
-      getImageFilesRequireForSceneIndex(artSetOfCurrentLevel());
+  const std::vector<std::string> files = getImageFilesRequireForSceneIndex(artSetOfCurrentLevel());
 
   QFLoadingNode* loading = QFLoadingNode::create();
   if (!loading) {
@@ -409,8 +399,8 @@ void EWGame::update(float dt) {
     backgroundNode->setColor(kWaitingGrey);
 
   if (sceneLight && backgroundNode)
-    sceneLight->setOpacity(static_cast<uint8_t>(
-        static_cast<float>(backgroundNode->getColor().r) / 255.0f * kSceneLightFull));
+    sceneLight->setOpacity(static_cast<uint8_t>(static_cast<float>(backgroundNode->getColor().r) /
+                                                255.0f * kSceneLightFull));
 
   if (backgroundNode) {
     for (kite::Node* child : backgroundNode->getChildren()) {
@@ -530,8 +520,7 @@ void EWGame::collapseBlock(EWBlock* block) {
     kite::RefPtr<EWHero> fallen(hero);
     hero->runAction(kite::Sequence::create(
         kite::DelayTime::create(kFallDelay),
-        kite::EaseIn::create(kite::MoveBy::create(kFallTime, kite::Vec2(0, -drop)),
-                             kFallEaseRate),
+        kite::EaseIn::create(kite::MoveBy::create(kFallTime, kite::Vec2(0, -drop)), kFallEaseRate),
         kite::CallFunc::create([this, fallen, falling]() {
           kite::log("die from drop");
           fallen->die();
@@ -565,7 +554,8 @@ std::string EWGame::convertSecondsToTimeString(float seconds) {
   // Single precision throughout, as the clock is kept: 3.05 reads 3'04.
   constexpr float kLongest = 2.0e9f;
   int whole = 0;
-  if (seconds > 0) whole = seconds < kLongest ? static_cast<int>(seconds) : static_cast<int>(kLongest);
+  if (seconds > 0)
+    whole = seconds < kLongest ? static_cast<int>(seconds) : static_cast<int>(kLongest);
   const float rest = (seconds - static_cast<float>(whole)) * 100.0f;
   const int hundredths = rest > 0 && rest < 100.0f ? static_cast<int>(rest) : 0;
   char text[32];
@@ -725,8 +715,8 @@ void EWGame::loadLevelFile(const std::string& name) {
   // The progress counts the blocks after the start block.
   --levelBlockCount;
   if (!getAllBlocksInCurrentLevel().front()->changeToStartStone()) {
-    kite::log("EWGame: loadLevelFile(\"%s\"): the start block of \"%s\" has no cube",
-              name.c_str(), file.c_str());
+    kite::log("EWGame: loadLevelFile(\"%s\"): the start block of \"%s\" has no cube", name.c_str(),
+              file.c_str());
     levelNode->removeFromParent();
     levelNode = nullptr;
     canInteractGame = false;
@@ -743,15 +733,15 @@ void EWGame::loadLevelFile(const std::string& name) {
 
   for (kite::Node* child : levelNode->getChildren()) {
     if (auto* stone = dynamic_cast<EWCrashingBoom*>(child)) {
-      stone->runAction(kite::Sequence::create(
-          kite::DelayTime::create(kHazardStartDelay),
-          kite::CallFunc::create([stone]() { stone->firstStartCrash(); })));
+      stone->runAction(
+          kite::Sequence::create(kite::DelayTime::create(kHazardStartDelay),
+                                 kite::CallFunc::create([stone]() { stone->firstStartCrash(); })));
       continue;
     }
     if (auto* spike = dynamic_cast<EWGroundStab*>(child)) {
-      spike->runAction(kite::Sequence::create(
-          kite::DelayTime::create(kHazardStartDelay),
-          kite::CallFunc::create([spike]() { spike->firstStartCrash(); })));
+      spike->runAction(
+          kite::Sequence::create(kite::DelayTime::create(kHazardStartDelay),
+                                 kite::CallFunc::create([spike]() { spike->firstStartCrash(); })));
       continue;
     }
     EWBlock* block = dynamic_cast<EWBlock*>(child);
@@ -767,16 +757,16 @@ void EWGame::loadLevelFile(const std::string& name) {
   for (kite::Node* child : levelNode->getChildren())
     if (dynamic_cast<EWGroundStab*>(child)) child->setLocalZOrder(kSpikeDepth);
 
-  gameNode->runAction(kite::Sequence::create(
-      kite::DelayTime::create(kIntroEnd), kite::CallFunc::create([this]() {
-        isCameraFollowingHero = true;
-        placeHeroToFirstBlock();
-        if (inGameUI) {
-          inGameUI->setVisible(true);
-          inGameUI->setOpacity(0);
-          inGameUI->runAction(kite::FadeIn::create(1.0f));
-        }
-      })));
+  gameNode->runAction(
+      kite::Sequence::create(kite::DelayTime::create(kIntroEnd), kite::CallFunc::create([this]() {
+                               isCameraFollowingHero = true;
+                               placeHeroToFirstBlock();
+                               if (inGameUI) {
+                                 inGameUI->setVisible(true);
+                                 inGameUI->setOpacity(0);
+                                 inGameUI->runAction(kite::FadeIn::create(1.0f));
+                               }
+                             })));
 }
 
 std::vector<EWGroundStab*> EWGame::findNearbyAvailableStabs(const kite::Vec2& point) const {
@@ -814,14 +804,14 @@ void EWGame::placeHeroToFirstBlock() {
 
   kite::Node* from = block->getParent();
   kite::Node* to = hero->getParent();
-  heroLastPos = convertBetween(
-      from, to, block->getPosition() + kite::Vec2(0, VisibleRect::top().y / 2));
+  heroLastPos =
+      convertBetween(from, to, block->getPosition() + kite::Vec2(0, VisibleRect::top().y / 2));
   const kite::Sprite* body = hero->getSpriteBody();
   const float heroHeight = body ? body->getBoundingBox().size.height : 0.0f;
-  const kite::Vec2 landing = convertBetween(
-      from, to,
-      block->getPosition() +
-          kite::Vec2(0, block->getBoundingBox().size.height / 2 + heroHeight / 2));
+  const kite::Vec2 landing =
+      convertBetween(from, to,
+                     block->getPosition() +
+                         kite::Vec2(0, block->getBoundingBox().size.height / 2 + heroHeight / 2));
 
   kite::RefPtr<kite::SceneReader> reader =
       kite::SceneReader::create(kite::NodeLoaderLibrary::shared());
@@ -853,15 +843,14 @@ void EWGame::placeHeroToFirstBlock() {
 void EWGame::placeHeroSoul() {
   QFHelper* helper = QFHelper::getInstance();
   const int level = helper->getCurrentLevel();
-  const std::string text =
-      kite::Settings::shared().getStringForKey(EWHero::lastPosKey(level), "");
-  if (helper->getCountOfThings("lv_rate:" + std::to_string(level)) >= 1 || text.size() < 3)
-    return;
+  const std::string text = kite::Settings::shared().getStringForKey(EWHero::lastPosKey(level), "");
+  if (helper->getCountOfThings("lv_rate:" + std::to_string(level)) >= 1 || text.size() < 3) return;
   const std::vector<std::string> pieces = QFHelper::gosplit(text, ",");
   if (pieces.size() != 2) return;
   helper->changeCountOfThings("soulTimes", 1);
   kite::Vec2 p(parseDecimal(pieces[0]), parseDecimal(pieces[1]));
-  if (std::fabs(p.x - heroLastPos.x) <= kMarkerSame && std::fabs(p.y - heroLastPos.y) <= kMarkerSame)
+  if (std::fabs(p.x - heroLastPos.x) <= kMarkerSame &&
+      std::fabs(p.y - heroLastPos.y) <= kMarkerSame)
     return;
   if (!levelNode) return;
 
@@ -917,7 +906,7 @@ bool isLanguage(kite::LanguageType language) {
 // The size of every home-page button label.
 float menuLabelSize() {
   return isLanguage(kite::LanguageType::French) || isLanguage(kite::LanguageType::Spanish) ? 12.0f
-                                                                                         : 15.0f;
+                                                                                           : 15.0f;
 }
 
 // Bottom-up: every node is paused or resumed after all of its own children.
@@ -935,10 +924,10 @@ void applyToSubtree(kite::Node* node, int levelsLeft, bool pause) {
 
 // Turns left and right for 0.8 s, then rests 6 s, for ever.
 kite::Action* wiggleForEver() {
-  return kite::RepeatForever::create(kite::Sequence::create(
-      kite::RotateTo::create(0.1f, -10), kite::RotateTo::create(0.2f, 10),
-      kite::RotateTo::create(0.2f, -10), kite::RotateTo::create(0.2f, 10),
-      kite::RotateTo::create(0.1f, 0), kite::DelayTime::create(6.0f)));
+  return kite::RepeatForever::create(
+      kite::Sequence::create(kite::RotateTo::create(0.1f, -10), kite::RotateTo::create(0.2f, 10),
+                             kite::RotateTo::create(0.2f, -10), kite::RotateTo::create(0.2f, 10),
+                             kite::RotateTo::create(0.1f, 0), kite::DelayTime::create(6.0f)));
 }
 
 }  // namespace
@@ -956,8 +945,8 @@ QFButton* EWGame::addMenuButton(const std::string& image, const kite::Vec2& posi
 
 void EWGame::addMenuLabel(kite::Node* button, const std::string& key, float x, float height) {
   if (!button) return;
-  kite::Label* label = kite::Label::createWithTTF(
-      QFHelper::getInstance()->localizedString(key), "kk.ttf", menuLabelSize());
+  kite::Label* label = kite::Label::createWithTTF(QFHelper::getInstance()->localizedString(key),
+                                                  "kk.ttf", menuLabelSize());
   if (!label) return;
   label->setPosition(x, height / 2);
   button->addChild(label);
@@ -989,23 +978,23 @@ void EWGame::setupBeforeGameUIs() {
   }
 
   const float rowY = top.y - kMenuRowInset;
-  QFButton* settings = addMenuButton("wisp_button_setting.png",
-                                     kite::Vec2(right.x * 0.125f, rowY), kMenuButtonOpacity);
+  QFButton* settings = addMenuButton("wisp_button_setting.png", kite::Vec2(right.x * 0.125f, rowY),
+                                     kMenuButtonOpacity);
   const float labelHeight = settings ? settings->getContentSize().height : 0;
   if (settings) {
     addMenuLabel(settings, "SETTINGS", kButtonLabelX, labelHeight);
     settings->addTargetWithActionForControlEvents(this, &EWGame::showSettingsPage,
                                                   kite::Control::EventType::TouchUpInside);
   }
-  if (QFButton* level = addMenuButton("wisp_button_level.png", kite::Vec2(center.x, rowY),
-                                      kMenuButtonOpacity)) {
+  if (QFButton* level =
+          addMenuButton("wisp_button_level.png", kite::Vec2(center.x, rowY), kMenuButtonOpacity)) {
     const bool chinese = isLanguage(kite::LanguageType::Chinese);
     addMenuLabel(level, "DREAMS", chinese ? kLevelLabelXChinese : kButtonLabelX, labelHeight);
     level->addTargetWithActionForControlEvents(this, &EWGame::enterLevelSelect,
                                                kite::Control::EventType::TouchUpInside);
   }
-  if (QFButton* about = addMenuButton("wisp_button_info.png",
-                                      kite::Vec2(right.x * 0.875f, rowY), kMenuButtonOpacity)) {
+  if (QFButton* about = addMenuButton("wisp_button_info.png", kite::Vec2(right.x * 0.875f, rowY),
+                                      kMenuButtonOpacity)) {
     addMenuLabel(about, "ABOUT", kButtonLabelX, labelHeight);
     about->addTargetWithActionForControlEvents(this, &EWGame::showAboutUs,
                                                kite::Control::EventType::TouchUpInside);
@@ -1017,8 +1006,8 @@ void EWGame::setupBeforeGameUIs() {
     rank->addTargetWithActionForControlEvents(this, &EWGame::showGameCenter,
                                               kite::Control::EventType::TouchUpInside);
   }
-  if (QFButton* play = addMenuButton("wisp_button_play.png",
-                                     kite::Vec2(center.x, center.y - 30), 255)) {
+  if (QFButton* play =
+          addMenuButton("wisp_button_play.png", kite::Vec2(center.x, center.y - 30), 255)) {
     play->addTargetWithActionForControlEvents(this, &EWGame::closeBeforeGameUI,
                                               kite::Control::EventType::TouchUpInside);
   }
@@ -1076,8 +1065,8 @@ void EWGame::setupInGameUIs() {
       hpBarFill->setPosition(0, bar.height / 2);
       hpBar->addChild(hpBarFill, 6);
       const kite::Size fill = hpBarFill->getContentSize();
-      hpBarColor = kite::LayerColor::create(kite::Color4B(255, 255, 255, 255), fill.width,
-                                            fill.height);
+      hpBarColor =
+          kite::LayerColor::create(kite::Color4B(255, 255, 255, 255), fill.width, fill.height);
       if (hpBarColor) {
         hpBarColor->setOpacity(0);
         hpBarFill->addChild(hpBarColor);
@@ -1112,9 +1101,8 @@ void EWGame::setupInGameUIs() {
                                                kite::Control::EventType::TouchUpInside);
   }
 
-  timeLabel = kite::Label::createWithTTF(QFHelper::getInstance()->localizedString("TIME") +
-                                             " 00:00",
-                                         "ws.ttf", 30);
+  timeLabel = kite::Label::createWithTTF(
+      QFHelper::getInstance()->localizedString("TIME") + " 00:00", "ws.ttf", 30);
   if (timeLabel) {
     timeLabel->setTextColor(kite::Color4B(255, 255, 255, 255));
     timeLabel->setPosition(center.x, top.y - 25);
@@ -1362,12 +1350,12 @@ void EWGame::dropHeroOntoFirstBlock() {
   kite::Node* to = hero->getParent();
   const kite::Sprite* body = hero->getSpriteBody();
   const float heroHeight = body ? body->getBoundingBox().size.height : 0.0f;
-  hero->setPosition(convertBetween(
-      from, to, first->getPosition() + kite::Vec2(0, VisibleRect::top().y / 2)));
-  const kite::Vec2 landing = convertBetween(
-      from, to,
-      first->getPosition() +
-          kite::Vec2(0, first->getBoundingBox().size.height / 2 + heroHeight / 2));
+  hero->setPosition(
+      convertBetween(from, to, first->getPosition() + kite::Vec2(0, VisibleRect::top().y / 2)));
+  const kite::Vec2 landing =
+      convertBetween(from, to,
+                     first->getPosition() +
+                         kite::Vec2(0, first->getBoundingBox().size.height / 2 + heroHeight / 2));
   hero->runAction(kite::Sequence::create(
       kite::EaseBackOut::create(kite::MoveTo::create(kDropTime, landing)),
       kite::CallFunc::create([landed = kite::RefPtr<EWBlock>(first)]() { landed->onLanded(); })));
@@ -1461,8 +1449,7 @@ void EWGame::updateProgressBar(float dt) {
         oldest->setBlockActive(false);
         oldest->runAction(kite::Sequence::create(
             kite::Repeat::create(
-                kite::Sequence::create(kite::FadeOut::create(0.1f), kite::FadeIn::create(0.1f)),
-                3),
+                kite::Sequence::create(kite::FadeOut::create(0.1f), kite::FadeIn::create(0.1f)), 3),
             kite::MoveBy::create(0.6f, kite::Vec2(0, -VisibleRect::top().y))));
       }
     }

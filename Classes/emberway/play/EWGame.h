@@ -45,6 +45,10 @@ class EWGame : public kite::Layer {
   // The play layer most recently made by createScene(), or null once that
   // layer has gone.
   static EWGame* getGame();
+  // A point of from's space in to's space, through world space; a null
+  // node stands for world space.
+  static kite::Vec2 convertBetween(const kite::Node* from, const kite::Node* to,
+                                   const kite::Vec2& point);
 
   // Sets the current level and shows the loading overlay that preloads the
   // level's art set and then fades to a new play scene: as the first scene

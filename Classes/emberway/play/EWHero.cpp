@@ -23,8 +23,8 @@ constexpr int kPuffDepth = 8;
 constexpr float kAfterDeathDelay = 0.4f;
 
 kite::Node* readScene(const std::string& name, kite::Object* owner, bool standard) {
-  kite::RefPtr<kite::NodeLoaderLibrary> library(
-      standard ? kite::NodeLoaderLibrary::newDefault() : kite::NodeLoaderLibrary::shared());
+  kite::RefPtr<kite::NodeLoaderLibrary> library(standard ? kite::NodeLoaderLibrary::newDefault()
+                                                         : kite::NodeLoaderLibrary::shared());
   kite::RefPtr<kite::SceneReader> reader = kite::SceneReader::create(library.get());
   kite::Node* node = reader ? reader->read(name, owner) : nullptr;
   if (!node) kite::log("EWHero: scene file \"%s\" could not be read", name.c_str());
@@ -64,8 +64,7 @@ bool EWHero::parseLastPos(const std::string& text, kite::Vec2& pos) {
   const size_t comma = text.find(',');
   float x = 0;
   float y = 0;
-  if (comma == std::string::npos ||
-      !parseNumber(text.data(), text.data() + comma, x) ||
+  if (comma == std::string::npos || !parseNumber(text.data(), text.data() + comma, x) ||
       !parseNumber(text.data() + comma + 1, text.data() + text.size(), y)) {
     kite::log("EWHero: parseLastPos: \"%s\" is not \"x,y\"", text.c_str());
     return false;
@@ -177,8 +176,9 @@ void EWHero::die() {
   runAction(kite::EaseExponentialIn::create(kite::ScaleTo::create(0.1f, 0)));
   if (game && game->getGameNode()) {
     kite::RefPtr<EWHero> self(this);
-    game->getGameNode()->runAction(kite::Sequence::create(
-        kite::DelayTime::create(kAfterDeathDelay), kite::CallFunc::create([self] { self->afterDeath(); })));
+    game->getGameNode()->runAction(
+        kite::Sequence::create(kite::DelayTime::create(kAfterDeathDelay),
+                               kite::CallFunc::create([self] { self->afterDeath(); })));
   }
 }
 
