@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "EWFallingBoom.h"
+#include "EWFlyingBoom.h"
 #include "EWGame.h"
 #include "EWHero.h"
 #include "kite/Log.h"
@@ -20,7 +22,8 @@ namespace {
 using play_test::PlayEnv;
 
 bool endsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 size_t effectsPlayed(const kite::RecordingAudioBackend* audio, const std::string& name) {
@@ -110,8 +113,8 @@ TEST(EWBlockTest, KindsByTagAtFirstEntry) {
     bool direction;
   };
   const Case cases[] = {
-      {114, true, false}, {112, false, true}, {113, false, true},
-      {11, false, false}, {119, false, false}, {999, false, false}, {0, false, false},
+      {114, true, false},  {112, false, true},  {113, false, true}, {11, false, false},
+      {119, false, false}, {999, false, false}, {0, false, false},
   };
   for (const Case& c : cases) {
     EWBlock* block = s.addBlock(c.tag, kite::Vec2(0, 0));
@@ -265,14 +268,50 @@ TEST(EWBlockTest, LandingRulesByKind) {
 }
 
 TEST(EWBlockTest, TwiceLandedIsListedTwiceAndSpawnerFiresEachTime) {
-  LevelStage s;
-  EWBlock* spawner = s.addBlock(11, kite::Vec2(0, 10));
+  play_test::LevelEnv env;
+  EWGame* game = env.play({play_test::block(0, 0, "1"), play_test::block(60, 10, "2", 11),
+                           play_test::block(120, 10, "1", 999)});
+  ASSERT_TRUE(game && game->getCanInteractGame());
+  EWBlock* spawner = play_test::LevelEnv::blockAt(game, 1);
+  const size_t before = game->getHeroHasBeenOnBlocks().size();
   spawner->onLanded();
   spawner->onLanded();
-  EXPECT_EQ(s.game->getHeroHasBeenOnBlocks().size(), 2u);
-  EXPECT_EQ(s.env.h.log().count(
-                "EWGame: createFlyingBoomAtY(49.0, \"normal\") (flying stones not built yet)"),
-            2u);
+  EXPECT_EQ(game->getHeroHasBeenOnBlocks().size(), before + 2);
+  // Each landing sends a stone in from the right at 20 units above the
+  // block's top.
+  std::vector<EWFlyingBoom*> stones;
+  for (kite::Node* child : game->getLevelNode()->getChildren())
+    if (auto* stone = dynamic_cast<EWFlyingBoom*>(child)) stones.push_back(stone);
+  ASSERT_EQ(stones.size(), 2u);
+  const float entryX = game->getLevelNode()->convertToNodeSpace(kite::Vec2(580, 0)).x;
+  for (EWFlyingBoom* stone : stones) {
+    EXPECT_FLOAT_EQ(stone->getPositionY(), 49);
+    EXPECT_FLOAT_EQ(stone->getPositionX(), entryX);
+    EXPECT_EQ(stone->getLocalZOrder(), 99);
+    EXPECT_EQ(stone->getGame(), game);
+    EXPECT_EQ(stone->getKind(), "normal");
+  }
+}
+
+TEST(EWBlockTest, FallingStoneDropsOntoItsPointAndGoes) {
+  play_test::LevelEnv env;
+  EWGame* game = env.play({play_test::block(0, 0, "1"), play_test::block(60, 0, "2", 999)});
+  ASSERT_TRUE(game && game->getLevelNode());
+  const size_t children = game->getLevelNode()->getChildrenCount();
+  game->createFallingBoomAtPoint(kite::Vec2(30, 40), "snow");
+  ASSERT_EQ(game->getLevelNode()->getChildrenCount(), children + 1);
+  auto* stone = dynamic_cast<EWFallingBoom*>(game->getLevelNode()->getChildren().back());
+  ASSERT_TRUE(stone);
+  EXPECT_EQ(stone->getKind(), "snow");
+  EXPECT_EQ(stone->getLocalZOrder(), 99);
+  env.h.stepSeconds(0.7);
+  EXPECT_EQ(game->getLevelNode()->getChildrenCount(), children);
+
+  // Without a level nothing is made.
+  kite::RefPtr<EWGame> bare = EWGame::create();
+  bare->createFallingBoomAtPoint(kite::Vec2(0, 0), "normal");
+  bare->createFlyingBoomAtY(10, "normal");
+  EXPECT_EQ(bare->getLevelNode(), nullptr);
 }
 
 TEST(EWBlockTest, CheckpointBecomesTheSaveBlock) {

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "EWFallingBoom.h"
+#include "EWFlyingBoom.h"
 #include "EWLevelSelect.h"
 #include "PlatformBridge.h"
 #include "QFButton.h"
@@ -1217,16 +1219,37 @@ void EWGame::moreAppsButtonTapped(kite::Object* /*sender*/, kite::Control::Event
   kite::log("EWGame: moreAppsButtonTapped (rate page not built yet)");
 }
 
-// Minimal stand-in: the flying stone is not built yet; the launch is logged.
+// ---------------------------------------------------------------------------
+// Hazards spawned at run time
+
+namespace {
+constexpr int kSpawnedHazardDepth = 99;
+const kite::Vec2 kFlyingStoneEntry(580, 0);
+}  // namespace
+
 void EWGame::createFlyingBoomAtY(float y, const std::string& kind) {
-  kite::log("EWGame: createFlyingBoomAtY(%.1f, \"%s\") (flying stones not built yet)", y,
-            kind.c_str());
+  if (!levelNode) return;
+  EWFlyingBoom* stone = EWFlyingBoom::create(kind);
+  if (!stone) {
+    kite::log("EWGame: createFlyingBoomAtY(%.1f, \"%s\"): the stone could not be made", y,
+              kind.c_str());
+    return;
+  }
+  levelNode->addChild(stone, kSpawnedHazardDepth);
+  stone->setPosition(levelNode->convertToNodeSpace(kFlyingStoneEntry).x, y);
+  stone->setGame(this);
 }
 
-// Minimal stand-in: the falling stone is not built yet; the drop is logged.
 void EWGame::createFallingBoomAtPoint(const kite::Vec2& point, const std::string& kind) {
-  kite::log("EWGame: createFallingBoomAtPoint((%.1f, %.1f), \"%s\") (falling stones not built yet)",
-            point.x, point.y, kind.c_str());
+  if (!levelNode) return;
+  EWFallingBoom* stone = EWFallingBoom::create(kind);
+  if (!stone) {
+    kite::log("EWGame: createFallingBoomAtPoint(\"%s\"): the stone could not be made",
+              kind.c_str());
+    return;
+  }
+  levelNode->addChild(stone, kSpawnedHazardDepth);
+  stone->startFall(point);
 }
 
 // ---------------------------------------------------------------------------
