@@ -1200,8 +1200,8 @@ void EWGame::exitLevelSelect() {
 }
 
 // ---------------------------------------------------------------------------
-// Minimal stand-ins: the pages the home page opens and the shape taps are
-// not built yet; each logs only.
+// Minimal stand-ins: the pages the home page opens are not built yet; each
+// logs only.
 
 void EWGame::showSettingsPage(kite::Object* /*sender*/, kite::Control::EventType /*event*/) {
   kite::log("EWGame: showSettingsPage (settings page not built yet)");
