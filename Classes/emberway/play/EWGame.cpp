@@ -789,6 +789,21 @@ std::vector<EWBlock*> EWGame::getAllBlocksInCurrentLevel() const {
   return blocks;
 }
 
+float EWGame::heroBodyHeight() const {
+  const kite::Sprite* body = hero ? hero->getSpriteBody() : nullptr;
+  return body ? body->getBoundingBox().size.height : 0.0f;
+}
+
+void EWGame::heroPointsOver(const EWBlock* block, kite::Vec2* above, kite::Vec2* landing) const {
+  const kite::Node* from = block->getParent();
+  const kite::Node* to = hero ? hero->getParent() : nullptr;
+  *above = convertBetween(from, to, block->getPosition() + kite::Vec2(0, VisibleRect::top().y / 2));
+  *landing = convertBetween(
+      from, to,
+      block->getPosition() +
+          kite::Vec2(0, block->getBoundingBox().size.height / 2 + heroBodyHeight() / 2));
+}
+
 void EWGame::placeHeroToFirstBlock() {
   darknessStarted = false;
   canInteractGame = false;
@@ -804,16 +819,9 @@ void EWGame::placeHeroToFirstBlock() {
   hero->setIsDead(false);
   hero->setVisible(true);
 
-  kite::Node* from = block->getParent();
   kite::Node* to = hero->getParent();
-  heroLastPos =
-      convertBetween(from, to, block->getPosition() + kite::Vec2(0, VisibleRect::top().y / 2));
-  const kite::Sprite* body = hero->getSpriteBody();
-  const float heroHeight = body ? body->getBoundingBox().size.height : 0.0f;
-  const kite::Vec2 landing =
-      convertBetween(from, to,
-                     block->getPosition() +
-                         kite::Vec2(0, block->getBoundingBox().size.height / 2 + heroHeight / 2));
+  kite::Vec2 landing;
+  heroPointsOver(block, &heroLastPos, &landing);
 
   kite::RefPtr<kite::SceneReader> reader =
       kite::SceneReader::create(kite::NodeLoaderLibrary::shared());
@@ -1369,16 +1377,10 @@ void EWGame::dropHeroOntoFirstBlock() {
     return;
   }
   EWBlock* first = blocks.front();
-  kite::Node* from = first->getParent();
-  kite::Node* to = hero->getParent();
-  const kite::Sprite* body = hero->getSpriteBody();
-  const float heroHeight = body ? body->getBoundingBox().size.height : 0.0f;
-  hero->setPosition(
-      convertBetween(from, to, first->getPosition() + kite::Vec2(0, VisibleRect::top().y / 2)));
-  const kite::Vec2 landing =
-      convertBetween(from, to,
-                     first->getPosition() +
-                         kite::Vec2(0, first->getBoundingBox().size.height / 2 + heroHeight / 2));
+  kite::Vec2 above;
+  kite::Vec2 landing;
+  heroPointsOver(first, &above, &landing);
+  hero->setPosition(above);
   hero->runAction(kite::Sequence::create(
       kite::EaseBackOut::create(kite::MoveTo::create(kDropTime, landing)),
       kite::CallFunc::create([landed = kite::RefPtr<EWBlock>(first)]() { landed->onLanded(); })));
@@ -1409,10 +1411,8 @@ std::vector<EWBlock*> EWGame::findNextBlockWithHeroDirection(bool right) const {
       return {orderedBlocks.at(static_cast<size_t>(next))};
   }
   if (!hero || !levelNode) return {};
-  const kite::Sprite* body = hero->getSpriteBody();
-  const float heroHeight = body ? body->getBoundingBox().size.height : 0.0f;
   // About the centre of the block under her feet.
-  kite::Vec2 p = convertBetween(hero, levelNode, kite::Vec2(0, -heroHeight / 2));
+  kite::Vec2 p = convertBetween(hero, levelNode, kite::Vec2(0, -heroBodyHeight() / 2));
   p.y -= kBlockUnit / 2;
   std::vector<EWBlock*> blocks;
   for (EWBlock* b : getAllBlocksInCurrentLevel())

@@ -261,6 +261,11 @@ class EWGame : public kite::Layer {
   void collapseBlock(EWBlock* block);
   void fadeLastDeathMarker();
   void dropHeroOntoFirstBlock();
+  // The height of the heroine's body box; 0 without a heroine.
+  float heroBodyHeight() const;
+  // In the heroine's parent's space: the point half the visible height
+  // above block, and where she stands on top of it.
+  void heroPointsOver(const EWBlock* block, kite::Vec2* above, kite::Vec2* landing) const;
   void showErrorCube(EWBlock* block);
 
  protected:
