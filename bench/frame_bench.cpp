@@ -75,8 +75,9 @@ void BM_Frame(benchmark::State& state) {
     benchmark::DoNotOptimize(computeWorldTransforms(scene, kite::AffineTransform::identity()));
   }
   // Time per node and frame (seconds; shown with an SI prefix, "n" = ns).
-  state.counters["per_node_frame"] = benchmark::Counter(
-      static_cast<double>(nodes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_node_frame"] =
+      benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
   sm.reset();
 }
 

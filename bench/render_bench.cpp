@@ -8,9 +8,8 @@
 //    against (upload included, scene walk excluded).
 //  - DrawList: the CPU side only, building the draw list for 5,000 sprites
 //    with a recording context (no GL).
-#include <benchmark/benchmark.h>
-
 #include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdint>
@@ -76,7 +75,8 @@ void setUpView() {
 // Sprites, then translucent solid quads, on a scene.
 Scene* buildScene(int sprites, int solidQuads, bool interleaved) {
   RefPtr<Texture2D> textures[kTextures];
-  for (int i = 0; i < kTextures; ++i) textures[i] = Texture2D::createWithImage(discImage(kColours[i]));
+  for (int i = 0; i < kTextures; ++i)
+    textures[i] = Texture2D::createWithImage(discImage(kColours[i]));
   Scene* scene = Scene::create();
   Lcg rng;
   for (int i = 0; i < sprites; ++i) {
@@ -165,7 +165,8 @@ void BM_RenderRawReference(benchmark::State& state) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, atlasW, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, atlas.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, atlasW, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               atlas.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -225,7 +226,8 @@ void BM_RenderRawReference(benchmark::State& state) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(8));
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(16));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(16));
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size()));
     glFinish();
   }

@@ -25,10 +25,12 @@
 
 namespace {
 
-class Custom : public kite::Node, public kite::SceneFileCustomPropertyHandler,
+class Custom : public kite::Node,
+               public kite::SceneFileCustomPropertyHandler,
                public kite::SceneFileNodeLoadedListener {
  public:
-  bool onAssignCustomProperty(kite::Object*, const std::string& name, const kite::Value& v) override {
+  bool onAssignCustomProperty(kite::Object*, const std::string& name,
+                              const kite::Value& v) override {
     checksum += name.size() + v.asString().size();
     return name.size() % 2 == 0;
   }
@@ -41,28 +43,35 @@ class Custom : public kite::Node, public kite::SceneFileCustomPropertyHandler,
 
 class CustomLoader : public kite::NodeLoader {
  public:
-  kite::Node* createNode(kite::Node*, kite::SceneReader*) override { return kite::create<Custom>(); }
+  kite::Node* createNode(kite::Node*, kite::SceneReader*) override {
+    return kite::create<Custom>();
+  }
 };
 
 class CustomSpriteLoader : public kite::SpriteLoader {
  public:
-  kite::Node* createNode(kite::Node*, kite::SceneReader*) override { return kite::Sprite::create(); }
+  kite::Node* createNode(kite::Node*, kite::SceneReader*) override {
+    return kite::Sprite::create();
+  }
 };
 
-class Owner : public kite::Node, public kite::SceneFileMemberVariableAssigner,
+class Owner : public kite::Node,
+              public kite::SceneFileMemberVariableAssigner,
               public kite::SceneFileCallbackResolver {
  public:
   bool onAssignMemberVariable(kite::Object*, const std::string& name, kite::Node* node) override {
     if (name == "remove") node->removeFromParent();  // a hostile owner
     return name.size() % 3 != 0;
   }
-  std::function<void(kite::Node*)> onResolveCallback(kite::Object*, const std::string& name) override {
+  std::function<void(kite::Node*)> onResolveCallback(kite::Object*,
+                                                     const std::string& name) override {
     if (name == "none") return {};
     return [this, name](kite::Node* root) {
       ++calls;
       // Call-backs that restart or stop the timeline mid-step.
       auto* manager = dynamic_cast<kite::AnimationManager*>(root->getUserObject());
-      if (manager && name == "restart") manager->runAnimationsForSequenceNamed(manager->getRunningSequenceName());
+      if (manager && name == "restart")
+        manager->runAnimationsForSequenceNamed(manager->getRunningSequenceName());
       if (manager && name == "stop") manager->stopAnimations();
       if (name == "detach") root->removeFromParent();
     };

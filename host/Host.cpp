@@ -3,16 +3,17 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <chrono>
 #include <ctime>
 #include <memory>
 #include <thread>
 
-#include "kite/Application.h"
 #include "AudioLog.h"
+#include "BridgeEndpoint.h"
+#include "kite/Application.h"
 #include "kite/Audio.h"
 #include "kite/Clock.h"
 #include "kite/Config.h"
@@ -23,7 +24,6 @@
 #include "kite/Renderer.h"
 #include "kite/SceneManager.h"
 #include "kite/Settings.h"
-#include "BridgeEndpoint.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ void saveScreenshot(const kite::Renderer& renderer, const std::string& dir, long
   char name[32];
   std::snprintf(name, sizeof name, "frame-%05ld.png", frame);
   const std::string path = dir + "/" + name;
-  if (renderer.saveFrameToPng(path)) kite::logTagged(kite::LogLevel::Info, "host", "wrote %s", path.c_str());
+  if (renderer.saveFrameToPng(path))
+    kite::logTagged(kite::LogLevel::Info, "host", "wrote %s", path.c_str());
 }
 
 // Holds a window run to 60 frames a second of real time; after a stall it
@@ -124,9 +125,8 @@ bool Host::setUp() {
   }
   files.setResourceRoot(absolutePath(options_.resourceDir));
   files.setWritablePath(absolutePath(options_.writableDir));
-  kite::Config::shared().load(options_.configFile.empty()
-                                  ? files.getResourceRoot() + "config.json"
-                                  : options_.configFile);
+  kite::Config::shared().load(options_.configFile.empty() ? files.getResourceRoot() + "config.json"
+                                                          : options_.configFile);
   kite::Settings::shared().open(files.getWritablePath() + "settings.dat");
 
   // The real mixer, or the recorder when no audio driver opens at all.
@@ -139,15 +139,14 @@ bool Host::setUp() {
   kite::Platform::setCurrentLanguage(options_.language);
 
   kite::Clock& clock = kite::Clock::shared();
-  const int64_t start = options_.hasStartTime ? options_.startTime
-                                              : static_cast<int64_t>(std::time(nullptr));
+  const int64_t start =
+      options_.hasStartTime ? options_.startTime : static_cast<int64_t>(std::time(nullptr));
   clock.setStartInstant(start, 0);
   if (options_.hasUtcOffset) clock.setUtcOffset(options_.utcOffset);
 
   kite::SceneManager& sm = kite::SceneManager::shared();
-  sm.setView(kite::View::create(
-      "Game", kite::Size(static_cast<float>(options_.frameWidth),
-                         static_cast<float>(options_.frameHeight))));
+  sm.setView(kite::View::create("Game", kite::Size(static_cast<float>(options_.frameWidth),
+                                                   static_cast<float>(options_.frameHeight))));
   return true;
 }
 
@@ -212,8 +211,10 @@ int Host::run() {
                   options_.frameWidth, options_.frameHeight, options_.language, options_.targetOs,
                   options_.frames);
 
-  if (!options_.screenshotDir.empty() && !kite::FileUtils::shared().createDirectory(options_.screenshotDir)) {
-    std::fprintf(stderr, "host: cannot create screenshot directory '%s'\n", options_.screenshotDir.c_str());
+  if (!options_.screenshotDir.empty() &&
+      !kite::FileUtils::shared().createDirectory(options_.screenshotDir)) {
+    std::fprintf(stderr, "host: cannot create screenshot directory '%s'\n",
+                 options_.screenshotDir.c_str());
     return 2;
   }
   std::unique_ptr<kite::Renderer> renderer = createRenderer(options_);

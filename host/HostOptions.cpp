@@ -152,7 +152,9 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, bool& helpShown) {
     } else if (arg == "--screenshot-at") {
       if (!value(v)) return false;
       if (!parseFrameList(v, o.screenshotFrames)) {
-        std::fprintf(stderr, "host: bad --screenshot-at '%s' (expected fNNN or seconds, comma-separated)\n", v);
+        std::fprintf(stderr,
+                     "host: bad --screenshot-at '%s' (expected fNNN or seconds, comma-separated)\n",
+                     v);
         return false;
       }
     } else if (arg == "--frame") {

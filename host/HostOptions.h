@@ -8,8 +8,8 @@
 struct HostOptions {
   int frameWidth = 960;
   int frameHeight = 640;
-  int language = 0;     // the engine's language number
-  int targetOs = 3;     // the engine's platform number (Android)
+  int language = 0;  // the engine's language number
+  int targetOs = 3;  // the engine's platform number (Android)
   bool tablet = false;
   bool hasStartTime = false;
   int64_t startTime = 0;  // seconds since the epoch (UTC)
@@ -19,12 +19,12 @@ struct HostOptions {
   std::string inputFile;
   std::string writableDir = "writable";
   std::string resourceDir = "resources";
-  std::string configFile;  // default: <resources>/config.json
+  std::string configFile;        // default: <resources>/config.json
   std::string bridgeReplies;     // scripted bridge replies; none by default
   std::string bridgeTranscript;  // default: <writable>/bridge-transcript.jsonl
   bool quiet = false;
-  bool audioLog = false;   // log every sound started
-  bool logFrames = false;  // prefix log lines with the frame number
+  bool audioLog = false;     // log every sound started
+  bool logFrames = false;    // prefix log lines with the frame number
   bool framesGiven = false;  // --frames or --seconds was given
   bool window = false;       // draw in an SDL2 window, paced in real time
   std::string screenshotDir;

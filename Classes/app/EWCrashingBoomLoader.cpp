@@ -2,8 +2,11 @@
 
 #include "EWCrashingBoom.h"
 
-EWCrashingBoomLoader* EWCrashingBoomLoader::loader() { return kite::create<EWCrashingBoomLoader>(); }
+EWCrashingBoomLoader* EWCrashingBoomLoader::loader() {
+  return kite::create<EWCrashingBoomLoader>();
+}
 
-kite::Node* EWCrashingBoomLoader::createNode(kite::Node* /*parent*/, kite::SceneReader* /*reader*/) {
+kite::Node* EWCrashingBoomLoader::createNode(kite::Node* /*parent*/,
+                                             kite::SceneReader* /*reader*/) {
   return EWCrashingBoom::create();
 }

@@ -20,7 +20,8 @@ void setupQFLoaderLibrary() {
 }
 
 kite::Node* loadNodeWithFile(const std::string& file, kite::Object* owner) {
-  kite::RefPtr<kite::SceneReader> reader = kite::SceneReader::create(kite::NodeLoaderLibrary::shared());
+  kite::RefPtr<kite::SceneReader> reader =
+      kite::SceneReader::create(kite::NodeLoaderLibrary::shared());
   if (!reader) return nullptr;
   return reader->read(file, owner);
 }

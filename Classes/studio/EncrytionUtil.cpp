@@ -2,8 +2,8 @@
 
 int EncrytionUtil::XORM(std::string& text, int start, int end, const std::string& key) {
   // end is compared unsigned, so end = -1 fails the range test too.
-  if (start < 0 || static_cast<size_t>(static_cast<unsigned>(end)) >= text.size() ||
-      start > end || key.empty())
+  if (start < 0 || static_cast<size_t>(static_cast<unsigned>(end)) >= text.size() || start > end ||
+      key.empty())
     return -1;
   size_t k = 0;
   for (int i = start; i <= end; ++i) {

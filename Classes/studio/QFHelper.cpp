@@ -10,8 +10,8 @@
 #include "PlatformBridge.h"
 #include "QFAlertView.h"
 #include "QFButton.h"
-#include "VisibleRect.h"
 #include "UserEncrytionUtil.h"
+#include "VisibleRect.h"
 #include "kite/Actions.h"
 #include "kite/Clock.h"
 #include "kite/Config.h"
@@ -60,9 +60,7 @@ uint32_t wallClockMillis32() {
   return static_cast<uint32_t>(static_cast<uint64_t>(ms));
 }
 
-bool isAndroid() {
-  return kite::Platform::targetPlatform() == kite::TargetPlatform::Android;
-}
+bool isAndroid() { return kite::Platform::targetPlatform() == kite::TargetPlatform::Android; }
 
 int languageNumber() { return static_cast<int>(kite::Platform::currentLanguage()); }
 
@@ -70,12 +68,18 @@ int languageNumber() { return static_cast<int>(kite::Platform::currentLanguage()
 // when the language has none (its texts are the keys themselves).
 std::string translationCode() {
   switch (languageNumber()) {
-    case 1: return "zh-Hans";
-    case 9: return "ja";
-    case 8: return "kr";
-    case 2: return "fr";
-    case 5: return "sp";
-    default: return "";
+    case 1:
+      return "zh-Hans";
+    case 9:
+      return "ja";
+    case 8:
+      return "kr";
+    case 2:
+      return "fr";
+    case 5:
+      return "sp";
+    default:
+      return "";
   }
 }
 
@@ -220,11 +224,14 @@ kite::Label* QFHelper::createLabelLocalized(const std::string& key, float size) 
   const auto left = kite::TextHAlignment::Left;
   const auto top = kite::TextVAlignment::Top;
   switch (languageNumber()) {
-    case 1: return kite::Label::createWithTTF(text, "yh.ttf", size, none, left, top);
+    case 1:
+      return kite::Label::createWithTTF(text, "yh.ttf", size, none, left, top);
     case 9:
     case 2:
-    case 8: return kite::Label::createWithSystemFont(text, "Helvetica", size, none, left, top);
-    default: return kite::Label::createWithTTF(text, "ws.ttf", size, none, left, top);
+    case 8:
+      return kite::Label::createWithSystemFont(text, "Helvetica", size, none, left, top);
+    default:
+      return kite::Label::createWithTTF(text, "ws.ttf", size, none, left, top);
   }
 }
 
@@ -271,7 +278,7 @@ void QFHelper::setCountOfThings(const std::string& key, int value) {
     setCountOfThings(marker, 1);
     Mission completed = mission;
     kite::SceneManager::shared().getEventDispatcher().dispatchCustomEvent("missionCompleted",
-                                                                         &completed);
+                                                                          &completed);
   }
   if (isAndroid()) {
     // No flush: the store's end-of-frame save keeps it.
@@ -294,13 +301,13 @@ bool QFHelper::triggerOnce(const std::string& key) {
 }
 
 bool QFHelper::hasLevelUnlocked(int index, const std::string& group) const {
-  return UserEncrytionUtil::getIntegerForKey(&kite::Settings::shared(),
-                                             "latestLevelIndex:" + group, scrambleKey()) >= index;
+  return UserEncrytionUtil::getIntegerForKey(&kite::Settings::shared(), "latestLevelIndex:" + group,
+                                             scrambleKey()) >= index;
 }
 
 void QFHelper::setLevelUnlockedTo(int index, const std::string& group) {
-  UserEncrytionUtil::setIntegerForKey(&kite::Settings::shared(), "latestLevelIndex:" + group,
-                                      index, scrambleKey());
+  UserEncrytionUtil::setIntegerForKey(&kite::Settings::shared(), "latestLevelIndex:" + group, index,
+                                      scrambleKey());
 }
 
 void QFHelper::unlockLevel(int index, const std::string& group) {
@@ -368,8 +375,8 @@ void QFHelper::showRatePage(Node* parent) {
     no->setPosition(0, -80);
   }
 
-  const std::string message = localizedString("Do you like Emberway?") + "\n\n" +
-                              localizedString("Please rate the game!");
+  const std::string message =
+      localizedString("Do you like Emberway?") + "\n\n" + localizedString("Please rate the game!");
   if (kite::Label* label = kite::Label::createWithTTF(message, "kk.ttf", 15)) {
     label->setTextColor(kite::Color4B(255, 255, 255, 255));
     label->setAlignment(kite::TextHAlignment::Center, kite::TextVAlignment::Center);
@@ -461,8 +468,8 @@ kite::Label* QFHelper::changeLabelWithFont(kite::Label* label, const std::string
                                            float size) {
   Node* parent = label ? label->getParent() : nullptr;
   if (!parent) {
-    kite::log("changeLabelWithFont: label %p has no parent (font %s)",
-              static_cast<void*>(label), font.c_str());
+    kite::log("changeLabelWithFont: label %p has no parent (font %s)", static_cast<void*>(label),
+              font.c_str());
     return nullptr;
   }
   kite::Label* copy = kite::Label::createWithTTF(label->getString(), font, size);
@@ -501,9 +508,9 @@ void QFHelper::graySprite(Node* sprite) {
     kite::log("graySprite: no node");
     return;
   }
-  kite::GLProgram* program =
-      isAndroid() ? kite::GLProgram::createWithByteArrays(kGrayVertex, kGrayFragment)
-                  : kite::GLProgram::createWithFilenames("gray.vsh", "gray.fsh");
+  kite::GLProgram* program = isAndroid()
+                                 ? kite::GLProgram::createWithByteArrays(kGrayVertex, kGrayFragment)
+                                 : kite::GLProgram::createWithFilenames("gray.vsh", "gray.fsh");
   if (!program) {
     kite::log("graySprite: the gray shader did not build");
     return;
@@ -597,12 +604,12 @@ std::vector<Vec2> QFHelper::crossover_point(const Vec2& p, float cx, float cy, f
 float QFHelper::pointToLineDistance(const Vec2& p, const Vec2& a, const Vec2& b) {
   const float d = (a - b).length();
   if (d == 0) return (p - a).length();
-  const double dot = static_cast<double>(p.x - a.x) * (b.x - a.x) +
-                     static_cast<double>(p.y - a.y) * (b.y - a.y);
+  const double dot =
+      static_cast<double>(p.x - a.x) * (b.x - a.x) + static_cast<double>(p.y - a.y) * (b.y - a.y);
   const double t = dot / (static_cast<double>(d) * d);
   if (t > 1 || t < 0) return std::min((p - b).length(), (p - a).length());
-  const double cross = static_cast<double>(a.y - p.y) * (b.x - a.x) -
-                       static_cast<double>(a.x - p.x) * (b.y - a.y);
+  const double cross =
+      static_cast<double>(a.y - p.y) * (b.x - a.x) - static_cast<double>(a.x - p.x) * (b.y - a.y);
   return static_cast<float>(std::fabs(cross) / d);
 }
 

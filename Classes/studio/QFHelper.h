@@ -135,8 +135,7 @@ class QFHelper : public kite::Node {
   static void scaleToSize(kite::Node* node, const kite::Size& size);
   // Replaces label in its parent by a TTF copy in another font; the new
   // label, or null (label untouched) when it cannot be made.
-  static kite::Label* changeLabelWithFont(kite::Label* label, const std::string& font,
-                                          float size);
+  static kite::Label* changeLabelWithFont(kite::Label* label, const std::string& font, float size);
   // The whole texture of file as one frame; null when it cannot be loaded.
   static kite::SpriteFrame* createSpriteFrame(const std::string& file);
   // The clockwise rotation that turns a node drawn pointing up from start
@@ -146,11 +145,9 @@ class QFHelper : public kite::Node {
   static float PointToDegreeA(const kite::Vec2& v);
   // The two points where the line through p and the centre meets the
   // circle, the right one first (the upper one first on a vertical line).
-  static std::vector<kite::Vec2> crossover_point(const kite::Vec2& p, float cx, float cy,
-                                                 float r);
+  static std::vector<kite::Vec2> crossover_point(const kite::Vec2& p, float cx, float cy, float r);
   // Distance from p to the segment a-b.
-  static float pointToLineDistance(const kite::Vec2& p, const kite::Vec2& a,
-                                   const kite::Vec2& b);
+  static float pointToLineDistance(const kite::Vec2& p, const kite::Vec2& a, const kite::Vec2& b);
   // False only strictly inside the visible area (borders are out).
   static bool isPointOutOfBounds(const kite::Vec2& p);
   // Gives the node the two-colour silhouette shader.
@@ -168,8 +165,7 @@ class QFHelper : public kite::Node {
   static bool hitTrianglePoint(const kite::Vec2& a, const kite::Vec2& b, const kite::Vec2& c);
   static bool hitPoint(const kite::Vec2& a, const kite::Vec2& b, const kite::Vec2& c,
                        const kite::Vec2& p);
-  static kite::Vec2 GetPoint(float cx, float cy, float r, float x1, float y1, float x2,
-                             float y2);
+  static kite::Vec2 GetPoint(float cx, float cy, float r, float x1, float y1, float x2, float y2);
   static void fadeOutAllChild(kite::Node* node, float duration, float delay);
   static void tintAllChildWithTagToColor(kite::Node* node, int tag, float duration,
                                          const kite::Color3B& color);
@@ -196,7 +192,8 @@ class QFHelper : public kite::Node {
   bool showTSLLogoStart = true;
   // Held so that the OK and NO handlers never reach a freed alert.
   kite::RefPtr<QFAlertView> rateAlert;
-  int musicType = -1;
+  // Read by the music switch (changeBgmToType) of the play-time services.
+  [[maybe_unused]] int musicType = -1;
   std::vector<std::string> levelNames;
   int currentLevel = 0;
   std::vector<RecordItem> rec;

@@ -32,8 +32,8 @@ void UserEncrytionUtil::setStringForKey(kite::Settings* store, const std::string
   store->flush();
 }
 
-void UserEncrytionUtil::setIntegerForKey(kite::Settings* store, const std::string& name,
-                                         int value, const std::string& key) {
+void UserEncrytionUtil::setIntegerForKey(kite::Settings* store, const std::string& name, int value,
+                                         const std::string& key) {
   char text[64] = {};
   std::snprintf(text, sizeof text, "%d", value);
   setStringForKey(store, name, text, key);

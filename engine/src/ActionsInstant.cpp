@@ -47,7 +47,9 @@ CallFuncN* CallFuncN::reverse() const { return clone(); }
 
 // --- visibility ---
 
-Show* Show::create() { return createAction<Show>([](Show&) { return true; }); }
+Show* Show::create() {
+  return createAction<Show>([](Show&) { return true; });
+}
 
 void Show::update(float) {
   if (target_) target_->setVisible(true);
@@ -57,7 +59,9 @@ Show* Show::clone() const { return Show::create(); }
 
 ActionInstant* Show::reverse() const { return Hide::create(); }
 
-Hide* Hide::create() { return createAction<Hide>([](Hide&) { return true; }); }
+Hide* Hide::create() {
+  return createAction<Hide>([](Hide&) { return true; });
+}
 
 void Hide::update(float) {
   if (target_) target_->setVisible(false);
@@ -81,7 +85,9 @@ ToggleVisibility* ToggleVisibility::reverse() const { return clone(); }
 
 // --- RemoveSelf ---
 
-RemoveSelf* RemoveSelf::create() { return createAction<RemoveSelf>([](RemoveSelf&) { return true; }); }
+RemoveSelf* RemoveSelf::create() {
+  return createAction<RemoveSelf>([](RemoveSelf&) { return true; });
+}
 
 void RemoveSelf::update(float) {
   // The cleanup stops this action (target_ becomes null) while we run; the

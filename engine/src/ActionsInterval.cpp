@@ -319,7 +319,8 @@ void TintTo::startWithTarget(Node* target) {
 
 void TintTo::update(float t) {
   if (!target_) return;
-  target_->setColor(Color3B(channelAt(from_.r, to_.r - from_.r, t), channelAt(from_.g, to_.g - from_.g, t),
+  target_->setColor(Color3B(channelAt(from_.r, to_.r - from_.r, t),
+                            channelAt(from_.g, to_.g - from_.g, t),
                             channelAt(from_.b, to_.b - from_.b, t)));
 }
 
@@ -331,12 +332,12 @@ TintTo* TintTo::reverse() const {
 }
 
 TintBy* TintBy::create(float duration, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue) {
-  return createAction<TintBy>([&](TintBy& a) {
-    return a.initWithDuration(duration, deltaRed, deltaGreen, deltaBlue);
-  });
+  return createAction<TintBy>(
+      [&](TintBy& a) { return a.initWithDuration(duration, deltaRed, deltaGreen, deltaBlue); });
 }
 
-bool TintBy::initWithDuration(float duration, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue) {
+bool TintBy::initWithDuration(float duration, int16_t deltaRed, int16_t deltaGreen,
+                              int16_t deltaBlue) {
   deltaR_ = deltaRed;
   deltaG_ = deltaGreen;
   deltaB_ = deltaBlue;

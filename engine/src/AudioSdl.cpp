@@ -4,10 +4,9 @@
 // are set before its first sample is mixed. The level of a channel is
 // mixLevel(gain, effects volume); chunks are shared and keep full volume.
 // It does not stream effects, fade, or report when a sound ends.
-#include <sys/stat.h>
-
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>

@@ -175,15 +175,16 @@ bool readScrollView(SceneNodeData& data, ScrollViewSpec* spec) {
   return true;
 }
 
-
 TextHAlignment hAlignmentOf(const std::string& name) {
-  return name == "left" ? TextHAlignment::Left
-                        : name == "right" ? TextHAlignment::Right : TextHAlignment::Center;
+  return name == "left"    ? TextHAlignment::Left
+         : name == "right" ? TextHAlignment::Right
+                           : TextHAlignment::Center;
 }
 
 TextVAlignment vAlignmentOf(const std::string& name) {
-  return name == "top" ? TextVAlignment::Top
-                       : name == "bottom" ? TextVAlignment::Bottom : TextVAlignment::Center;
+  return name == "top"      ? TextVAlignment::Top
+         : name == "bottom" ? TextVAlignment::Bottom
+                            : TextVAlignment::Center;
 }
 
 // The file's font: a .ttf through the search paths, anything else a
@@ -256,7 +257,8 @@ bool applyButton(ControlButton* button, const ButtonSpec& spec, SceneNodeData& d
       return false;
     }
   }
-  if (spec.hasFontSize) button->setTitleTTFSizeForState(spec.fontSize, ControlButton::State::Normal);
+  if (spec.hasFontSize)
+    button->setTitleTTFSizeForState(spec.fontSize, ControlButton::State::Normal);
   for (int i = 0; i < 3; ++i)
     if (spec.hasTitleColor[i]) button->setTitleColorForState(spec.titleColors[i], kButtonStates[i]);
   if (spec.hasPreferredSize) button->setPreferredSize(spec.preferredSize);

@@ -75,8 +75,9 @@ Vertex* DrawContext::append(size_t count, Texture2D* texture, const BlendFunc& b
                             GLProgram* program) {
   std::shared_ptr<const GLProgram::UniformSet> uniforms;
   if (program) uniforms = program->getUniforms();
-  if (batches_.empty() || batches_.back().texture.get() != texture || batches_.back().blend != blend ||
-      batches_.back().program.get() != program || batches_.back().uniforms != uniforms) {
+  if (batches_.empty() || batches_.back().texture.get() != texture ||
+      batches_.back().blend != blend || batches_.back().program.get() != program ||
+      batches_.back().uniforms != uniforms) {
     DrawBatch b;
     b.texture = texture;
     b.blend = blend;

@@ -183,25 +183,31 @@ ActionInterval* cloneInner(const ActionInterval* inner) {
 
 }  // namespace
 
-EaseIn* EaseIn::create(ActionInterval* action, float rate) { return createEase<EaseIn>(action, rate); }
+EaseIn* EaseIn::create(ActionInterval* action, float rate) {
+  return createEase<EaseIn>(action, rate);
+}
 EaseIn* EaseIn::clone() const { return easeOrNull<EaseIn>(cloneInner(inner_.get()), rate_); }
 EaseIn* EaseIn::reverse() const { return easeOrNull<EaseIn>(reversedInner(), 1 / rate_); }
 
-EaseOut* EaseOut::create(ActionInterval* action, float rate) { return createEase<EaseOut>(action, rate); }
+EaseOut* EaseOut::create(ActionInterval* action, float rate) {
+  return createEase<EaseOut>(action, rate);
+}
 EaseOut* EaseOut::clone() const { return easeOrNull<EaseOut>(cloneInner(inner_.get()), rate_); }
 EaseOut* EaseOut::reverse() const { return easeOrNull<EaseOut>(reversedInner(), 1 / rate_); }
 
 EaseInOut* EaseInOut::create(ActionInterval* action, float rate) {
   return createEase<EaseInOut>(action, rate);
 }
-EaseInOut* EaseInOut::clone() const { return easeOrNull<EaseInOut>(cloneInner(inner_.get()), rate_); }
+EaseInOut* EaseInOut::clone() const {
+  return easeOrNull<EaseInOut>(cloneInner(inner_.get()), rate_);
+}
 EaseInOut* EaseInOut::reverse() const { return easeOrNull<EaseInOut>(reversedInner(), rate_); }
 
 // --- curve eases: each reverses to its mirror ---
 
-#define KITE_DEFINE_EASE(Name, Mirror)                                                       \
-  Name* Name::create(ActionInterval* action) { return createEase<Name>(action); }            \
-  Name* Name::clone() const { return easeOrNull<Name>(cloneInner(inner_.get())); }           \
+#define KITE_DEFINE_EASE(Name, Mirror)                                             \
+  Name* Name::create(ActionInterval* action) { return createEase<Name>(action); }  \
+  Name* Name::clone() const { return easeOrNull<Name>(cloneInner(inner_.get())); } \
   ActionEase* Name::reverse() const { return easeOrNull<Mirror>(reversedInner()); }
 
 KITE_DEFINE_EASE(EaseSineIn, EaseSineOut)

@@ -52,7 +52,8 @@ bool initHeadless(Headless& h) {
     log("kite: headless renderer unavailable: no eglGetPlatformDisplayEXT");
     return false;
   }
-  EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  EGLDisplay display =
+      getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   EGLint major = 0, minor = 0;
   if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
     log("kite: headless renderer unavailable: eglInitialize failed (0x%x)", eglGetError());
@@ -103,7 +104,8 @@ std::unique_ptr<GLContext> GLContext::createHeadless() {
   return c;
 }
 
-std::unique_ptr<GLContext> GLContext::createWindow(const std::string& title, int width, int height) {
+std::unique_ptr<GLContext> GLContext::createWindow(const std::string& title, int width,
+                                                   int height) {
   // Under X11 the GLES2 context is only made through EGL (GLX refuses it).
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -114,8 +116,9 @@ std::unique_ptr<GLContext> GLContext::createWindow(const std::string& title, int
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+  SDL_Window* window =
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                       SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
   if (!window) {
     log("kite: window unavailable: %s", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

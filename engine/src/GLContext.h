@@ -39,8 +39,8 @@ class GLContext {
   GLContext() = default;
   void activate();
 
-  void* window_ = nullptr;     // SDL_Window*
-  void* sdlContext_ = nullptr; // SDL_GLContext
+  void* window_ = nullptr;      // SDL_Window*
+  void* sdlContext_ = nullptr;  // SDL_GLContext
 };
 
 }  // namespace kite

@@ -157,12 +157,24 @@ void GLProgram::applyUniforms(const UniformSet& values) {
     const int loc = uniformLocation(name);
     if (loc < 0) continue;
     switch (u.type) {
-      case Uniform::Type::Float: glUniform1f(loc, u.values[0]); break;
-      case Uniform::Type::Int: glUniform1i(loc, u.intValue); break;
-      case Uniform::Type::Vec2: glUniform2fv(loc, 1, u.values); break;
-      case Uniform::Type::Vec3: glUniform3fv(loc, 1, u.values); break;
-      case Uniform::Type::Vec4: glUniform4fv(loc, 1, u.values); break;
-      case Uniform::Type::Mat4: glUniformMatrix4fv(loc, 1, GL_FALSE, u.values); break;
+      case Uniform::Type::Float:
+        glUniform1f(loc, u.values[0]);
+        break;
+      case Uniform::Type::Int:
+        glUniform1i(loc, u.intValue);
+        break;
+      case Uniform::Type::Vec2:
+        glUniform2fv(loc, 1, u.values);
+        break;
+      case Uniform::Type::Vec3:
+        glUniform3fv(loc, 1, u.values);
+        break;
+      case Uniform::Type::Vec4:
+        glUniform4fv(loc, 1, u.values);
+        break;
+      case Uniform::Type::Mat4:
+        glUniformMatrix4fv(loc, 1, GL_FALSE, u.values);
+        break;
     }
   }
 }

@@ -1,15 +1,14 @@
 // Image decoding (libpng's simplified API, libjpeg-turbo) and PNG writing.
 #include "kite/Image.h"
 
-#include <algorithm>
+#include <jpeglib.h>
+#include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <jpeglib.h>
-#include <png.h>
 
 #include "kite/FileUtils.h"
 #include "kite/Log.h"
@@ -27,7 +26,9 @@ bool isJpeg(const unsigned char* d, size_t n) {
   return n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF;
 }
 
-bool sideOk(long w, long h) { return w > 0 && h > 0 && w <= Image::kMaxSide && h <= Image::kMaxSide; }
+bool sideOk(long w, long h) {
+  return w > 0 && h > 0 && w <= Image::kMaxSide && h <= Image::kMaxSide;
+}
 
 // Decodes into `out`; on failure sets `why`.
 bool decodePng(const unsigned char* data, size_t size, int& w, int& h,

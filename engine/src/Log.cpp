@@ -27,11 +27,16 @@ std::string formatv(const char* format, va_list args) {
 
 const char* levelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return "D";
-    case LogLevel::Info: return "I";
-    case LogLevel::Warn: return "W";
-    case LogLevel::Error: return "E";
-    case LogLevel::Plain: break;
+    case LogLevel::Debug:
+      return "D";
+    case LogLevel::Info:
+      return "I";
+    case LogLevel::Warn:
+      return "W";
+    case LogLevel::Error:
+      return "E";
+    case LogLevel::Plain:
+      break;
   }
   return "";
 }

@@ -272,7 +272,8 @@ uint8_t Node::getDisplayedOpacity() const {
 Color3B Node::getDisplayedColor() const {
   if (!parent_ || !parent_->cascadeColor_) return color_;
   const Color3B p = parent_->getDisplayedColor();
-  return Color3B(static_cast<uint8_t>(color_.r * p.r / 255), static_cast<uint8_t>(color_.g * p.g / 255),
+  return Color3B(static_cast<uint8_t>(color_.r * p.r / 255),
+                 static_cast<uint8_t>(color_.g * p.g / 255),
                  static_cast<uint8_t>(color_.b * p.b / 255));
 }
 
@@ -312,7 +313,9 @@ Action* Node::runAction(Action* action) {
   return action;
 }
 
-void Node::stopAllActions() { SceneManager::shared().getActionManager().removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+  SceneManager::shared().getActionManager().removeAllActionsFromTarget(this);
+}
 
 void Node::stopAction(Action* action) {
   if (!action) {
@@ -322,7 +325,9 @@ void Node::stopAction(Action* action) {
   SceneManager::shared().getActionManager().removeAction(action);
 }
 
-void Node::stopActionByTag(int tag) { SceneManager::shared().getActionManager().removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+  SceneManager::shared().getActionManager().removeActionByTag(tag, this);
+}
 
 void Node::stopAllActionsByTag(int tag) {
   SceneManager::shared().getActionManager().removeAllActionsByTag(tag, this);
@@ -362,7 +367,8 @@ void Node::schedule(TimerCallback callback, float interval, unsigned repeat, flo
     log("kite: schedule '%s' got no callback", key.c_str());
     return;
   }
-  SceneManager::shared().getScheduler().schedule(this, key, std::move(callback), interval, repeat, delay);
+  SceneManager::shared().getScheduler().schedule(this, key, std::move(callback), interval, repeat,
+                                                 delay);
 }
 
 void Node::scheduleOnce(TimerCallback callback, float delay, const std::string& key) {
@@ -373,7 +379,9 @@ void Node::scheduleOnce(TimerCallback callback, float delay, const std::string& 
   SceneManager::shared().getScheduler().schedule(this, key, std::move(callback), 0, 0, delay);
 }
 
-void Node::unschedule(const std::string& key) { SceneManager::shared().getScheduler().unschedule(this, key); }
+void Node::unschedule(const std::string& key) {
+  SceneManager::shared().getScheduler().unschedule(this, key);
+}
 
 bool Node::isScheduled(const std::string& key) const {
   return SceneManager::shared().getScheduler().isScheduled(this, key);

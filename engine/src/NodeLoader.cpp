@@ -36,9 +36,7 @@ constexpr NamedBlend kBlends[] = {
     {"disable", kBlendDisable},
 };
 
-bool isBlendFactor(int f) {
-  return f == 0 || f == 1 || (f >= 0x0300 && f <= 0x0308);
-}
+bool isBlendFactor(int f) { return f == 0 || f == 1 || (f >= 0x0300 && f <= 0x0308); }
 
 // "blend": a name of kBlends or [source factor, destination factor].
 bool readBlend(SceneNodeData& data, BlendFunc* out) {

@@ -54,9 +54,9 @@ std::vector<std::string> NodeLoaderLibrary::getLoaderNames() const {
 }
 
 const std::vector<std::string>& NodeLoaderLibrary::kindNames() {
-  static const std::vector<std::string> kinds = {
-      "node",  "layer",     "colorLayer", "sprite", "nineSlice",
-      "label", "button",    "scrollView", "particles", "file"};
+  static const std::vector<std::string> kinds = {"node",      "layer", "colorLayer", "sprite",
+                                                 "nineSlice", "label", "button",     "scrollView",
+                                                 "particles", "file"};
   return kinds;
 }
 

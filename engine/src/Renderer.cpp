@@ -226,7 +226,8 @@ void Renderer::drawScenes(DrawContext& context) {
   const float cover = p < 0.5f ? p * 2.f : (1.f - p) * 2.f;
   if (shown) shown->visit(context);
   const auto alpha = static_cast<uint8_t>(std::lround(std::clamp(cover, 0.f, 1.f) * 255.f));
-  context.drawSolidQuad(Rect(Vec2(), context.getTarget().size), Color4B(sm.getTransitionColor(), alpha));
+  context.drawSolidQuad(Rect(Vec2(), context.getTarget().size),
+                        Color4B(sm.getTransitionColor(), alpha));
 }
 
 void Renderer::bindTarget(const DrawTarget& target) {
@@ -308,7 +309,8 @@ std::vector<unsigned char> Renderer::readTarget(const DrawTarget& target, int x,
   }
   out.assign(static_cast<size_t>(width) * height * 4, 0);
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
-  const int x1 = std::min(x + width, target.pixelWidth), y1 = std::min(y + height, target.pixelHeight);
+  const int x1 = std::min(x + width, target.pixelWidth),
+            y1 = std::min(y + height, target.pixelHeight);
   if (x0 >= x1 || y0 >= y1 || GLContext::currentGeneration() == 0) return out;
   const int w = x1 - x0, h = y1 - y0;
   std::vector<unsigned char> inside(static_cast<size_t>(w) * h * 4);

@@ -27,9 +27,15 @@ bool convert(const rapidjson::Value& in, Value* out, int depth, std::string* err
     return false;
   }
   switch (in.GetType()) {
-    case rapidjson::kNullType: *out = Value(); return true;
-    case rapidjson::kFalseType: *out = Value(false); return true;
-    case rapidjson::kTrueType: *out = Value(true); return true;
+    case rapidjson::kNullType:
+      *out = Value();
+      return true;
+    case rapidjson::kFalseType:
+      *out = Value(false);
+      return true;
+    case rapidjson::kTrueType:
+      *out = Value(true);
+      return true;
     case rapidjson::kNumberType:
       *out = in.IsInt() ? Value(in.GetInt()) : Value(in.GetDouble());
       return true;

@@ -24,9 +24,7 @@ Size SceneManager::getVisibleSize() const { return view_ ? view_->getVisibleSize
 
 Vec2 SceneManager::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2(); }
 
-Size SceneManager::getWinSize() const {
-  return view_ ? view_->getDesignResolutionSize() : Size();
-}
+Size SceneManager::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size(); }
 
 void SceneManager::setContentScaleFactor(float f) {
   if (!(f > 0)) {

@@ -32,10 +32,14 @@ bool readColorValue(const Value& v, Color3B* out) {
     for (int j = 0; j < 2; ++j) {
       const char c = s[1 + 2 * i + j];
       unsigned d;
-      if (c >= '0' && c <= '9') d = c - '0';
-      else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-      else return false;
+      if (c >= '0' && c <= '9')
+        d = c - '0';
+      else if (c >= 'a' && c <= 'f')
+        d = c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F')
+        d = c - 'A' + 10;
+      else
+        return false;
       n = n * 16 + d;
     }
     rgb[i] = n;

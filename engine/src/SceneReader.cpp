@@ -36,7 +36,8 @@ namespace {
 
 std::string pathComponent(const ValueMap& entry, size_t index, bool isRoot) {
   auto id = entry.find("id");
-  if (id != entry.end() && id->second.type() == Value::Type::String && !id->second.asString().empty())
+  if (id != entry.end() && id->second.type() == Value::Type::String &&
+      !id->second.asString().empty())
     return id->second.asString();
   auto kind = entry.find("kind");
   const std::string k = kind != entry.end() && kind->second.type() == Value::Type::String
@@ -46,7 +47,8 @@ std::string pathComponent(const ValueMap& entry, size_t index, bool isRoot) {
 }
 
 bool endsWith(const std::string& s, const std::string& suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return s.size() >= suffix.size() &&
+         s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // Custom property values: text, int, float, bool.
@@ -181,7 +183,8 @@ Node* SceneGraphBuilder::readNested(SceneNodeData& data, Node* parent) {
     if (!data.has("file")) r_.reportError("a 'file' node needs the nested file's name in 'file'");
     return nullptr;
   }
-  if (data.take("class")) r_.reportError("a 'file' node takes no 'class' (the nested root has its own)");
+  if (data.take("class"))
+    r_.reportError("a 'file' node takes no 'class' (the nested root has its own)");
   Node* nested = r_.readFile(file, f_.owner);
   if (!nested) {
     r_.reportError("nested file '" + file + "' gave no root; left out");
@@ -204,16 +207,15 @@ void SceneGraphBuilder::assignCustomProperties(Node* node, const Value& list) {
     const ValueMap& p = item.asValueMap();
     auto name = p.find("name"), type = p.find("type"), value = p.find("value");
     Value typed;
-    if (item.type() != Value::Type::Map || p.size() != 3 || name == p.end() ||
-        type == p.end() || value == p.end() || name->second.type() != Value::Type::String ||
+    if (item.type() != Value::Type::Map || p.size() != 3 || name == p.end() || type == p.end() ||
+        value == p.end() || name->second.type() != Value::Type::String ||
         type->second.type() != Value::Type::String) {
       r_.reportError("a custom property must be {\"name\", \"type\", \"value\"} and nothing else");
       continue;
     }
     const std::string n = name->second.asString(), t = type->second.asString();
     if (t != "text" && t != "int" && t != "float" && t != "bool") {
-      r_.reportError("custom property '" + n + "' has type '" + t +
-                     "' (text, int, float or bool)");
+      r_.reportError("custom property '" + n + "' has type '" + t + "' (text, int, float or bool)");
       continue;
     }
     if (!customValue(t, value->second, &typed)) {
@@ -230,15 +232,15 @@ void SceneGraphBuilder::readChildren(Node* node, NodeLoader* loader, const Value
     r_.reportError("'children' must be a list of nodes");
     return;
   }
-  RefPtr<NodeLoader> adder = loader ? RefPtr<NodeLoader>(loader) : RefPtr<NodeLoader>(NodeLoader::loader());
+  RefPtr<NodeLoader> adder =
+      loader ? RefPtr<NodeLoader>(loader) : RefPtr<NodeLoader>(NodeLoader::loader());
   const ValueVector& items = list.asValueVector();
   for (size_t i = 0; i < items.size(); ++i)
     if (Node* child = readNode(items[i], node, depth + 1, i)) adder->addFileChild(node, child);
 }
 
 void SceneGraphBuilder::reportUnknownKeys(const SceneNodeData& data) {
-  for (const std::string& key : data.unusedKeys())
-    r_.reportError("unknown property '" + key + "'");
+  for (const std::string& key : data.unusedKeys()) r_.reportError("unknown property '" + key + "'");
 }
 
 // --- SceneReader ---

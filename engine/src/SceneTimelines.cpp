@@ -65,8 +65,8 @@ bool TimelineReader::checkKeys(const ValueMap& entry, std::initializer_list<cons
                                const std::string& what) {
   bool ok = true;
   for (const auto& kv : entry) {
-    const bool known = std::any_of(allowed.begin(), allowed.end(),
-                                   [&](const char* k) { return kv.first == k; });
+    const bool known =
+        std::any_of(allowed.begin(), allowed.end(), [&](const char* k) { return kv.first == k; });
     if (!known) {
       error(what, "unknown key '" + kv.first + "'");
       ok = false;
@@ -120,7 +120,8 @@ bool TimelineReader::readSequence(const Value& entry, size_t index, TimelineSequ
   }
   const ValueMap& m = asMap(entry);
   auto name = m.find("name");
-  if (name == m.end() || name->second.type() != Value::Type::String || name->second.asString().empty()) {
+  if (name == m.end() || name->second.type() != Value::Type::String ||
+      name->second.asString().empty()) {
     error(where, "a sequence needs a 'name' (a non-empty string); skipped");
     return false;
   }
@@ -165,8 +166,9 @@ bool TimelineReader::readSequence(const Value& entry, size_t index, TimelineSequ
       error(where, "'callbacks' must be a list");
     } else {
       for (const Value& c : callbacks->second.asValueVector()) readCallback(c, out);
-      std::stable_sort(out->callbacks.begin(), out->callbacks.end(),
-                       [](const TimelineCallback& a, const TimelineCallback& b) { return a.time < b.time; });
+      std::stable_sort(
+          out->callbacks.begin(), out->callbacks.end(),
+          [](const TimelineCallback& a, const TimelineCallback& b) { return a.time < b.time; });
     }
   }
   return true;
@@ -252,10 +254,12 @@ bool TimelineReader::readKeyframe(const ValueMap& m, const TimelineTrack& track,
     return false;
   }
   auto easing = m.find("easing");
-  if (easing != m.end() && (easing->second.type() != Value::Type::String ||
-                            !TimelineEasing::fromName(easing->second.asString(), &out->easing.kind))) {
-    error(at, "unknown 'easing' (linear, instant, in, out, inOut, sineIn, ..., elasticInOut); "
-              "linear used");
+  if (easing != m.end() &&
+      (easing->second.type() != Value::Type::String ||
+       !TimelineEasing::fromName(easing->second.asString(), &out->easing.kind))) {
+    error(at,
+          "unknown 'easing' (linear, instant, in, out, inOut, sineIn, ..., elasticInOut); "
+          "linear used");
     out->easing.kind = TimelineEasing::Kind::Linear;
   }
   if (m.count("rate")) {
@@ -350,7 +354,8 @@ void TimelineReader::readCallback(const Value& entry, TimelineSequence* sequence
   checkKeys(m, {"time", "name", "target"}, where);
   TimelineCallback cb;
   auto name = m.find("name"), target = m.find("target");
-  if (name == m.end() || name->second.type() != Value::Type::String || name->second.asString().empty()) {
+  if (name == m.end() || name->second.type() != Value::Type::String ||
+      name->second.asString().empty()) {
     error(where, "a call-back needs a 'name'; skipped");
     return;
   }

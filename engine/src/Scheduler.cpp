@@ -30,16 +30,8 @@ void Scheduler::schedule(Node* target, const std::string& key, Callback callback
   for (TimerEntry& e : timers_)
     if (e.target == target && e.key == key) e.dead = true;
   interval = std::max(0.0, interval);
-  TimerEntry entry{target,
-                   key,
-                   std::move(callback),
-                   interval,
-                   delay > 0 ? delay : interval,
-                   0.0,
-                   repeat,
-                   false,
-                   currentFrame(),
-                   false};
+  TimerEntry entry{target, key,   std::move(callback), interval, delay > 0 ? delay : interval, 0.0,
+                   repeat, false, currentFrame(),      false};
   timers_.push_back(std::move(entry));
 }
 
@@ -123,8 +115,9 @@ void Scheduler::clear() {
 
 void Scheduler::compact() {
   const size_t before = steps_.size();
-  steps_.erase(std::remove_if(steps_.begin(), steps_.end(), [](const StepEntry& e) { return e.dead; }),
-               steps_.end());
+  steps_.erase(
+      std::remove_if(steps_.begin(), steps_.end(), [](const StepEntry& e) { return e.dead; }),
+      steps_.end());
   if (steps_.size() != before) {
     stepIndex_.clear();
     for (size_t i = 0; i < steps_.size(); ++i) stepIndex_[steps_[i].target] = i;

@@ -26,7 +26,9 @@ Sprite* make(F&& init) {
 
 Sprite::Sprite() = default;
 
-Sprite* Sprite::create() { return make([](Sprite& s) { return s.init(); }); }
+Sprite* Sprite::create() {
+  return make([](Sprite& s) { return s.init(); });
+}
 
 Sprite* Sprite::create(const std::string& file) {
   return make([&](Sprite& s) { return s.initWithFile(file); });

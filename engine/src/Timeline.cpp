@@ -17,9 +17,12 @@ struct PropertyName {
 };
 
 constexpr PropertyName kPropertyNames[] = {
-    {TimelineProperty::Position, "position"}, {TimelineProperty::Scale, "scale"},
-    {TimelineProperty::Rotation, "rotation"}, {TimelineProperty::Opacity, "opacity"},
-    {TimelineProperty::Color, "color"},       {TimelineProperty::Visible, "visible"},
+    {TimelineProperty::Position, "position"},
+    {TimelineProperty::Scale, "scale"},
+    {TimelineProperty::Rotation, "rotation"},
+    {TimelineProperty::Opacity, "opacity"},
+    {TimelineProperty::Color, "color"},
+    {TimelineProperty::Visible, "visible"},
     {TimelineProperty::SpriteFrame, "spriteFrame"},
 };
 
@@ -91,26 +94,46 @@ bool TimelineEasing::fromName(const std::string& name, Kind* out) {
 
 float TimelineEasing::apply(float t) const {
   switch (kind) {
-    case K::Linear: return t;
-    case K::Instant: return t >= 1 ? 1.f : 0.f;
-    case K::In: return ease::in(t, rate);
-    case K::Out: return ease::out(t, rate);
-    case K::InOut: return ease::inOut(t, rate);
-    case K::SineIn: return ease::sineIn(t);
-    case K::SineOut: return ease::sineOut(t);
-    case K::SineInOut: return ease::sineInOut(t);
-    case K::ExponentialIn: return ease::exponentialIn(t);
-    case K::ExponentialOut: return ease::exponentialOut(t);
-    case K::ExponentialInOut: return ease::exponentialInOut(t);
-    case K::BackIn: return ease::backIn(t);
-    case K::BackOut: return ease::backOut(t);
-    case K::BackInOut: return ease::backInOut(t);
-    case K::BounceIn: return ease::bounceIn(t);
-    case K::BounceOut: return ease::bounceOut(t);
-    case K::BounceInOut: return ease::bounceInOut(t);
-    case K::ElasticIn: return ease::elasticIn(t, period);
-    case K::ElasticOut: return ease::elasticOut(t, period);
-    case K::ElasticInOut: return ease::elasticInOut(t, period);
+    case K::Linear:
+      return t;
+    case K::Instant:
+      return t >= 1 ? 1.f : 0.f;
+    case K::In:
+      return ease::in(t, rate);
+    case K::Out:
+      return ease::out(t, rate);
+    case K::InOut:
+      return ease::inOut(t, rate);
+    case K::SineIn:
+      return ease::sineIn(t);
+    case K::SineOut:
+      return ease::sineOut(t);
+    case K::SineInOut:
+      return ease::sineInOut(t);
+    case K::ExponentialIn:
+      return ease::exponentialIn(t);
+    case K::ExponentialOut:
+      return ease::exponentialOut(t);
+    case K::ExponentialInOut:
+      return ease::exponentialInOut(t);
+    case K::BackIn:
+      return ease::backIn(t);
+    case K::BackOut:
+      return ease::backOut(t);
+    case K::BackInOut:
+      return ease::backInOut(t);
+    case K::BounceIn:
+      return ease::bounceIn(t);
+    case K::BounceOut:
+      return ease::bounceOut(t);
+    case K::BounceInOut:
+      return ease::bounceInOut(t);
+    case K::ElasticIn:
+      return ease::elasticIn(t, period);
+    case K::ElasticOut:
+      return ease::elasticOut(t, period);
+    case K::ElasticInOut:
+      return ease::elasticInOut(t, period);
   }
   return t;
 }
@@ -119,14 +142,27 @@ TimelineValue readTimelineValue(const Node* node, TimelineProperty property) {
   TimelineValue v;
   if (!node) return v;
   switch (property) {
-    case TimelineProperty::Position: v.vec = node->getPosition(); break;
-    case TimelineProperty::Scale: v.vec = Vec2(node->getScaleX(), node->getScaleY()); break;
-    case TimelineProperty::Rotation: v.number = node->getRotation(); break;
-    case TimelineProperty::Opacity: v.number = node->getOpacity(); break;
-    case TimelineProperty::Color: v.color = node->getColor(); break;
-    case TimelineProperty::Visible: v.flag = node->isVisible(); break;
+    case TimelineProperty::Position:
+      v.vec = node->getPosition();
+      break;
+    case TimelineProperty::Scale:
+      v.vec = Vec2(node->getScaleX(), node->getScaleY());
+      break;
+    case TimelineProperty::Rotation:
+      v.number = node->getRotation();
+      break;
+    case TimelineProperty::Opacity:
+      v.number = node->getOpacity();
+      break;
+    case TimelineProperty::Color:
+      v.color = node->getColor();
+      break;
+    case TimelineProperty::Visible:
+      v.flag = node->isVisible();
+      break;
     case TimelineProperty::SpriteFrame:
-      if (const auto* sprite = dynamic_cast<const Sprite*>(node)) v.frame = sprite->getSpriteFrame();
+      if (const auto* sprite = dynamic_cast<const Sprite*>(node))
+        v.frame = sprite->getSpriteFrame();
       break;
   }
   return v;
@@ -135,17 +171,25 @@ TimelineValue readTimelineValue(const Node* node, TimelineProperty property) {
 void applyTimelineValue(Node* node, TimelineProperty property, const TimelineValue& value) {
   if (!node) return;
   switch (property) {
-    case TimelineProperty::Position: node->setPosition(value.vec); break;
+    case TimelineProperty::Position:
+      node->setPosition(value.vec);
+      break;
     case TimelineProperty::Scale:
       node->setScaleX(value.vec.x);
       node->setScaleY(value.vec.y);
       break;
-    case TimelineProperty::Rotation: node->setRotation(value.number); break;
+    case TimelineProperty::Rotation:
+      node->setRotation(value.number);
+      break;
     case TimelineProperty::Opacity:
       node->setOpacity(static_cast<uint8_t>(std::clamp(std::round(value.number), 0.f, 255.f)));
       break;
-    case TimelineProperty::Color: node->setColor(value.color); break;
-    case TimelineProperty::Visible: node->setVisible(value.flag); break;
+    case TimelineProperty::Color:
+      node->setColor(value.color);
+      break;
+    case TimelineProperty::Visible:
+      node->setVisible(value.flag);
+      break;
     case TimelineProperty::SpriteFrame: {
       auto* sprite = dynamic_cast<Sprite*>(node);
       if (sprite && value.frame && !sprite->isFrameDisplayed(value.frame.get()))
@@ -164,15 +208,19 @@ TimelineValue blendTimelineValues(TimelineProperty property, const TimelineValue
     case TimelineProperty::Scale:
       v.vec = Vec2(lerp(from.vec.x, to.vec.x, t), lerp(from.vec.y, to.vec.y, t));
       break;
-    case TimelineProperty::Rotation: v.number = lerp(from.number, to.number, t); break;
+    case TimelineProperty::Rotation:
+      v.number = lerp(from.number, to.number, t);
+      break;
     case TimelineProperty::Opacity:
       v.number = std::clamp(std::round(lerp(from.number, to.number, t)), 0.f, 255.f);
       break;
     case TimelineProperty::Color:
-      v.color = Color3B(lerpByte(from.color.r, to.color.r, t), lerpByte(from.color.g, to.color.g, t),
-                        lerpByte(from.color.b, to.color.b, t));
+      v.color =
+          Color3B(lerpByte(from.color.r, to.color.r, t), lerpByte(from.color.g, to.color.g, t),
+                  lerpByte(from.color.b, to.color.b, t));
       break;
-    default: break;
+    default:
+      break;
   }
   return v;
 }

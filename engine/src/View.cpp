@@ -40,9 +40,7 @@ void View::setDesignResolutionSize(float width, float height, ResolutionPolicy) 
 
 void View::updateScale() { scale_ = frameSize_.width / designSize_.width; }
 
-Size View::getVisibleSize() const {
-  return Size(designSize_.width, frameSize_.height / scale_);
-}
+Size View::getVisibleSize() const { return Size(designSize_.width, frameSize_.height / scale_); }
 
 Vec2 View::frameToDesign(const Vec2& p) const {
   return Vec2(p.x / scale_, (frameSize_.height - p.y) / scale_);

@@ -1,13 +1,14 @@
 // GameApp: the launch step (resolution choice, launch count, attempt
 // counters, sound switches, the first scene) and the background and
 // foreground calls, with the application-creation entry.
+#include "GameApp.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "GameApp.h"
 #include "Harness.h"
 #include "QFHelper.h"
 #include "QFLogoScene.h"

@@ -1,6 +1,8 @@
 // The scene-file node classes registered at launch: a level file read after
 // the launch step builds each of the six classes, with the file's
 // properties; class names match exactly; QFO groups the file's children.
+#include "QFLoaderLibrary.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,7 +16,6 @@
 #include "GameApp.h"
 #include "Harness.h"
 #include "QFHelper.h"
-#include "QFLoaderLibrary.h"
 #include "QFO.h"
 #include "QFTrigger.h"
 #include "kite/Image.h"
@@ -74,12 +75,12 @@ TEST_F(QFLoaderLibraryTest, EachRegisteredNameBuildsItsClass) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string entry =
-        c.sprite ? std::string(R"({"kind": "sprite", "class": ")") + c.name +
-                       R"(", "tag": 7, "position": [30, 40], "image": "box.png",
+    const std::string entry = c.sprite
+                                  ? std::string(R"({"kind": "sprite", "class": ")") + c.name +
+                                        R"(", "tag": 7, "position": [30, 40], "image": "box.png",
                        "flipX": true, "opacity": 90, "color": "#102030"})"
-                 : std::string(R"({"kind": "node", "class": ")") + c.name +
-                       R"(", "tag": 7, "position": [30, 40]})";
+                                  : std::string(R"({"kind": "node", "class": ")") + c.name +
+                                        R"(", "tag": 7, "position": [30, 40]})";
     Node* root = readLevel(withChildren(entry));
     ASSERT_TRUE(root);
     Node* node = root->getChildByTag(7);
@@ -100,8 +101,8 @@ TEST_F(QFLoaderLibraryTest, EachRegisteredNameBuildsItsClass) {
 TEST_F(QFLoaderLibraryTest, ClassNamesMatchExactly) {
   for (const char* name : {"EWBlok", "ewblock", "EWBlock ", " EWBlock", "EWBlockX", ""}) {
     SCOPED_TRACE(std::string("'") + name + "'");
-    Node* root = readLevel(withChildren(std::string(R"({"kind": "node", "class": ")") + name +
-                                        R"(", "tag": 3})"));
+    Node* root = readLevel(
+        withChildren(std::string(R"({"kind": "node", "class": ")") + name + R"(", "tag": 3})"));
     ASSERT_TRUE(root);
     Node* node = root->getChildByTag(3);
     ASSERT_TRUE(node);

@@ -1,9 +1,10 @@
 // VisibleRect: the ten points of the visible area at the fixed-width design
 // resolution, read afresh from the view at every query.
+#include "VisibleRect.h"
+
 #include <gtest/gtest.h>
 
 #include "Harness.h"
-#include "VisibleRect.h"
 #include "kite/SceneManager.h"
 
 namespace {

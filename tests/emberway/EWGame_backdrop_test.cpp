@@ -39,8 +39,8 @@ QFInfiniteScrollNode* stripNamed(const EWGame* game, const std::string& picture)
 TEST(EWGameBackdropTest, ArtSetOfTheLevel) {
   const struct {
     int levels, level, set;
-  } cases[] = {{30, 0, 0},  {30, 9, 0}, {30, 10, 1}, {30, 19, 1}, {30, 20, 2},
-               {30, 29, 2}, {31, 30, 3}, {2, 1, 1},  {1, 0, 0}};
+  } cases[] = {{30, 0, 0},  {30, 9, 0},  {30, 10, 1}, {30, 19, 1}, {30, 20, 2},
+               {30, 29, 2}, {31, 30, 3}, {2, 1, 1},   {1, 0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.levels << " levels, level " << c.level);
     PlayEnv env;
@@ -61,9 +61,9 @@ TEST(EWGameBackdropTest, DepthsAndTagsOfSomeStrips) {
     const char* picture;
     int depth, tag;
   } cases[] = {
-      {3, 0, "wisp_scene_forest_05.png", 7, 35},  {3, 0, "wisp_scene_forest_11.png", 1, 5},
-      {3, 0, "wisp_scene_stone.png", 15, 70},     {3, 0, "wisp_scene_fog_02.png", 14, -5},
-      {3, 0, "wisp_scene_fog_01.png", 13, -6},    {3, 1, "wisp_scene_temple_09.png", 15, 45},
+      {3, 0, "wisp_scene_forest_05.png", 7, 35},     {3, 0, "wisp_scene_forest_11.png", 1, 5},
+      {3, 0, "wisp_scene_stone.png", 15, 70},        {3, 0, "wisp_scene_fog_02.png", 14, -5},
+      {3, 0, "wisp_scene_fog_01.png", 13, -6},       {3, 1, "wisp_scene_temple_09.png", 15, 45},
       {3, 1, "wisp_scene_temple_stone.png", 15, 70}, {3, 2, "wisp_scene_lake_05.png", 15, 25},
       {3, 2, "wisp_scene_lake_06.png", 14, -5},
   };
@@ -87,11 +87,11 @@ TEST(EWGameBackdropTest, UpdateBackgroundScrollsByTheParallaxFactor) {
     const char* picture;
     float moved;
   } cases[] = {
-      {0, "wisp_scene_stone.png", -7.0f},      {0, "wisp_scene_forest_11.png", -0.5f},
-      {0, "wisp_scene_forest_01.png", -5.5f},  {0, "wisp_scene_fog_01.png", 0.0f},
-      {0, "wisp_scene_fog_02.png", 0.0f},      {1, "wisp_scene_temple_stone.png", -7.0f},
-      {1, "wisp_scene_fog_01.png", 0.0f},      {2, "wisp_scene_lake_01.png", -0.5f},
-      {2, "wisp_scene_lake_06.png", 0.0f},     {2, "wisp_scene_lake_07.png", 0.0f},
+      {0, "wisp_scene_stone.png", -7.0f},     {0, "wisp_scene_forest_11.png", -0.5f},
+      {0, "wisp_scene_forest_01.png", -5.5f}, {0, "wisp_scene_fog_01.png", 0.0f},
+      {0, "wisp_scene_fog_02.png", 0.0f},     {1, "wisp_scene_temple_stone.png", -7.0f},
+      {1, "wisp_scene_fog_01.png", 0.0f},     {2, "wisp_scene_lake_01.png", -0.5f},
+      {2, "wisp_scene_lake_06.png", 0.0f},    {2, "wisp_scene_lake_07.png", 0.0f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.picture);

@@ -57,7 +57,7 @@ TEST(EWGameEnterLevelTest, PreloadListsOfTheThreeArtSets) {
 TEST(EWGameEnterLevelTest, ArtSetOfTheEnteredLevel) {
   const struct {
     int levels, level, set;
-  } cases[] = {{30, 0, 0},  {30, 9, 0}, {30, 10, 1}, {30, 29, 2}, {90, 59, 1},
+  } cases[] = {{30, 0, 0},   {30, 9, 0}, {30, 10, 1}, {30, 29, 2}, {90, 59, 1},
                {100, 99, 3}, {2, 0, 0},  {2, 1, 1},   {1, 0, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.levels << " levels, level " << c.level);

@@ -95,11 +95,15 @@ struct VocabularyCase {
 TEST(EWGameLevelLoadTest, RootMarkersSetTheIntervalAndTheOrderedPath) {
   const VocabularyCase cases[] = {
       {"no markers", {}, 1.0f, false},
-      {"interval 0.5", {"{\"kind\": \"node\", \"tag\": 10010, \"position\": [0.5, 0]}"}, 0.5f,
+      {"interval 0.5",
+       {"{\"kind\": \"node\", \"tag\": 10010, \"position\": [0.5, 0]}"},
+       0.5f,
        false},
       {"interval -2", {"{\"kind\": \"node\", \"tag\": 10010, \"position\": [-2, 0]}"}, 1.0f, false},
       {"interval 0", {"{\"kind\": \"node\", \"tag\": 10010, \"position\": [0, 0]}"}, 1.0f, false},
-      {"decoration sprite as ordered marker", {"{\"kind\": \"sprite\", \"tag\": 11864}"}, 1.0f,
+      {"decoration sprite as ordered marker",
+       {"{\"kind\": \"sprite\", \"tag\": 11864}"},
+       1.0f,
        true},
   };
   for (const VocabularyCase& c : cases) {
@@ -146,8 +150,9 @@ TEST(EWGameLevelLoadTest, MissingFileAndFileWithoutABlockLeaveTheLevelUnloaded) 
   };
   const Case cases[] = {
       {"missing file", nullptr, "could not be read"},
-      {"no block", "{\"version\": 1, \"root\": {\"kind\": \"node\", \"children\": ["
-                   "{\"kind\": \"sprite\"}]}}",
+      {"no block",
+       "{\"version\": 1, \"root\": {\"kind\": \"node\", \"children\": ["
+       "{\"kind\": \"sprite\"}]}}",
        "has no active block"},
       {"start block without its cube",
        "{\"version\": 1, \"root\": {\"kind\": \"node\", \"children\": ["
@@ -243,7 +248,8 @@ TEST(EWGameLevelLoadTest, EveryDemoLevelLoads) {
   ASSERT_GE(levels.size(), 5u);
   for (size_t i = 0; i < levels.size(); ++i) {
     SCOPED_TRACE(levels[i]);
-    kite::RefPtr<kite::SceneReader> reader = kite::SceneReader::create(kite::NodeLoaderLibrary::shared());
+    kite::RefPtr<kite::SceneReader> reader =
+        kite::SceneReader::create(kite::NodeLoaderLibrary::shared());
     ASSERT_TRUE(reader->read(levels[i]));
     EXPECT_EQ(reader->getErrorCount(), 0u);
 

@@ -2,13 +2,13 @@
 // the time thresholds of "times.plist", the title-skip after a death and the
 // once-only steps of its entry into the running scene.
 #include "EWGame.h"
-#include "QFLoaderLibrary.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "QFLoaderLibrary.h"
 #include "kite/Log.h"
 #include "kite/Physics.h"
 #include "kite/PlatformChannel.h"
@@ -29,7 +29,8 @@ size_t homePageOpenings() {
 }
 
 bool endsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 TEST(EWGameTest, SceneHasGravityAndHoldsTheNewPlayLayer) {
@@ -128,8 +129,9 @@ TEST(EWGameTest, TimeThresholdsOfTheShippedList) {
 
 TEST(EWGameTest, TimeThresholdsFileWhoseRootIsNotAListKeepsTheDefaults) {
   PlayEnv env;
-  env.h.writeResource("times.plist",
-                      "<plist version=\"1.0\"><dict><key>a</key><string>2,4</string></dict></plist>");
+  env.h.writeResource(
+      "times.plist",
+      "<plist version=\"1.0\"><dict><key>a</key><string>2,4</string></dict></plist>");
   ASSERT_TRUE(EWGame::createScene());
   EXPECT_FLOAT_EQ(EWGame::getGame()->getStarTime1(), 1.0f);
   EXPECT_FLOAT_EQ(EWGame::getGame()->getStarTime2(), 3.0f);
@@ -162,10 +164,11 @@ TEST(EWGameTest, SkipLevelOpenLoadsTheLevelAtOnceAndClearsTheFlag) {
 }
 
 std::vector<std::string> bridgeMessagesOfEntry(int attempts, int level) {
-  return {R"({"calling_method_name":"reportScore","calling_method_params":{"attempts":")" +
-              std::to_string(attempts) + R"("}})",
-          R"({"calling_method_name":"logInUmeng","calling_method_params":{"event":"playLevel","sub":")" +
-              std::to_string(level + 1) + R"("}})"};
+  return {
+      R"({"calling_method_name":"reportScore","calling_method_params":{"attempts":")" +
+          std::to_string(attempts) + R"("}})",
+      R"({"calling_method_name":"logInUmeng","calling_method_params":{"event":"playLevel","sub":")" +
+          std::to_string(level + 1) + R"("}})"};
 }
 
 // The entry steps run once per layer: a later entry only opens the home
@@ -197,7 +200,8 @@ TEST(EWGameTest, FirstEntryCountsReportsAndStoresOnceOnly) {
     EXPECT_EQ(helper->getCountOfThings("attempt_lv_2"), c.attemptsOfLevel);
     const auto& sent = kite::PlatformChannel::shared().sent();
     ASSERT_EQ(sent.size(), 2u + c.homeOpened);
-    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 2), bridgeMessagesOfEntry(1, 2));
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 2),
+              bridgeMessagesOfEntry(1, 2));
     EXPECT_EQ(kite::Settings::shared().getIntegerForKey("currentLevel", -1), 2);
     EXPECT_FLOAT_EQ(game->getPusDisTime(), 0);
     EXPECT_EQ(game->getWrongInputTimes(), 0);

@@ -106,8 +106,8 @@ TEST(EWLogoSceneTapTest, FirstLevelGoesThroughTheOpeningStory) {
   EXPECT_FALSE(story->getPhysicsWorld());
 
   // The story runs 28 s from its entry, then the level's art loads over it.
-  env.h.stepSeconds(EWOpenAnimationLayer::kStorySeconds - fadeFrames * testing_support::Harness::kDt -
-                    0.2);
+  env.h.stepSeconds(EWOpenAnimationLayer::kStorySeconds -
+                    fadeFrames * testing_support::Harness::kDt - 0.2);
   EXPECT_FALSE(childOfType<QFLoadingNode>(story));
   EXPECT_EQ(EWGame::getGame(), nullptr);
   env.h.stepSeconds(0.4);

@@ -38,9 +38,9 @@ TEST_F(ActionComposites, SpawnLastsAsLongAsItsLongestAction) {
 TEST_F(ActionComposites, SpawnInASequenceCarriesItsLeftOver) {
   kite::Node* node = addNode();
   int fired = 0;
-  node->runAction(kite::Sequence::create(
-      kite::Spawn::create(DelayTime::create(0.2f), DelayTime::create(0.5f)), MoveBy::create(1, Vec2(100, 0)),
-      CallFunc::create([&] { ++fired; })));
+  node->runAction(
+      kite::Sequence::create(kite::Spawn::create(DelayTime::create(0.2f), DelayTime::create(0.5f)),
+                             MoveBy::create(1, Vec2(100, 0)), CallFunc::create([&] { ++fired; })));
   tick(1, 0.3);
   tick(1, 0.3);  // 0.1 s into the move
   EXPECT_NEAR(node->getPositionX(), 10, 1e-3);
@@ -98,8 +98,8 @@ TEST_F(ActionComposites, RepeatForeverOfZeroDurationRunsOnceAFrame) {
 TEST_F(ActionComposites, RepeatForeverKeepsTimeAcrossRounds) {
   kite::Node* node = addNode();
   std::vector<uint64_t> frames;
-  node->runAction(kite::RepeatForever::create(
-      kite::Sequence::create(DelayTime::create(0.25f), CallFunc::create([&] { frames.push_back(frame()); }))));
+  node->runAction(kite::RepeatForever::create(kite::Sequence::create(
+      DelayTime::create(0.25f), CallFunc::create([&] { frames.push_back(frame()); }))));
   const uint64_t first = frame() + 1;
   tick(60);
   ASSERT_EQ(frames.size(), 4u);
@@ -120,7 +120,8 @@ TEST_F(ActionComposites, RepeatForeverRotationIsNeverDone) {
 TEST_F(ActionComposites, CloneRunsIndependentlyOfTheOriginal) {
   kite::Node* a = addNode();
   kite::Node* b = addNode();
-  auto* seq = kite::Sequence::create(MoveBy::create(0.5f, Vec2(10, 0)), MoveBy::create(0.5f, Vec2(0, 10)));
+  auto* seq =
+      kite::Sequence::create(MoveBy::create(0.5f, Vec2(10, 0)), MoveBy::create(0.5f, Vec2(0, 10)));
   a->runAction(seq);
   tick(30);
   b->runAction(seq->clone());
@@ -132,7 +133,8 @@ TEST_F(ActionComposites, CloneRunsIndependentlyOfTheOriginal) {
 
 TEST_F(ActionComposites, ReverseOfASequenceRetracesIt) {
   kite::Node* node = addNode();
-  auto* go = kite::Sequence::create(MoveBy::create(0.5f, Vec2(30, 0)), kite::JumpBy::create(0.5f, Vec2(0, 20), 5, 1));
+  auto* go = kite::Sequence::create(MoveBy::create(0.5f, Vec2(30, 0)),
+                                    kite::JumpBy::create(0.5f, Vec2(0, 20), 5, 1));
   node->runAction(kite::Sequence::create(go, go->reverse()));
   tick(60);
   EXPECT_NEAR(node->getPositionX(), 30, 1e-3);
@@ -145,7 +147,8 @@ TEST_F(ActionComposites, ReverseOfASequenceRetracesIt) {
 
 TEST_F(ActionComposites, ReverseOfASpawnEndsTheShorterActionsTogether) {
   kite::Node* node = addNode();
-  auto* spawn = kite::Spawn::create(MoveBy::create(1, Vec2(100, 0)), MoveBy::create(0.5f, Vec2(0, 10)));
+  auto* spawn =
+      kite::Spawn::create(MoveBy::create(1, Vec2(100, 0)), MoveBy::create(0.5f, Vec2(0, 10)));
   node->setPosition(100, 10);
   node->runAction(spawn->reverse());
   tick(30);
@@ -163,8 +166,9 @@ TEST_F(ActionComposites, CreationFailuresAreNullWithALogLine) {
   EXPECT_EQ(kite::Blink::create(1, 0), nullptr);
   EXPECT_EQ(kite::Follow::create(nullptr), nullptr);
   EXPECT_EQ(log.lines().size(), 5u);
-  EXPECT_EQ(kite::Sequence::create(MoveBy::create(1, Vec2()), kite::MoveTo::create(1, Vec2()))->reverse(),
-            nullptr);
+  EXPECT_EQ(
+      kite::Sequence::create(MoveBy::create(1, Vec2()), kite::MoveTo::create(1, Vec2()))->reverse(),
+      nullptr);
   EXPECT_TRUE(log.contains("MoveTo has no reverse"));
 }
 

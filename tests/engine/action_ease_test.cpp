@@ -86,10 +86,14 @@ TEST_F(EasedActions, EaseReshapesTheProgressOfItsAction) {
   } cases[] = {
       {"in", [](kite::ActionInterval* a) { return kite::EaseIn::create(a, 2); }, 30, 25},
       {"out", [](kite::ActionInterval* a) { return kite::EaseOut::create(a, 2); }, 15, 50},
-      {"back in dips", [](kite::ActionInterval* a) { return kite::EaseBackIn::create(a); }, 30, -8.76975f},
-      {"sine out", [](kite::ActionInterval* a) { return kite::EaseSineOut::create(a); }, 30, 70.71068f},
-      {"bounce out", [](kite::ActionInterval* a) { return kite::EaseBounceOut::create(a); }, 30, 76.5625f},
-      {"elastic out", [](kite::ActionInterval* a) { return kite::EaseElasticOut::create(a, 0.3f); }, 6, 125},
+      {"back in dips", [](kite::ActionInterval* a) { return kite::EaseBackIn::create(a); }, 30,
+       -8.76975f},
+      {"sine out", [](kite::ActionInterval* a) { return kite::EaseSineOut::create(a); }, 30,
+       70.71068f},
+      {"bounce out", [](kite::ActionInterval* a) { return kite::EaseBounceOut::create(a); }, 30,
+       76.5625f},
+      {"elastic out", [](kite::ActionInterval* a) { return kite::EaseElasticOut::create(a, 0.3f); },
+       6, 125},
   };
   for (const Case& c : cases) {
     kite::Node* node = addNode();
@@ -117,10 +121,11 @@ TEST_F(EasedActions, EaseForwardsStartAndStopToItsAction) {
 TEST_F(EasedActions, EaseOverASequenceMapsProgressToItsChildren) {
   kite::Node* node = addNode();
   int fired = 0;
-  node->runAction(kite::EaseIn::create(
-      kite::Sequence::create(kite::MoveBy::create(0.5f, Vec2(100, 0)), kite::CallFunc::create([&] { ++fired; }),
-                             kite::MoveBy::create(0.5f, Vec2(0, 100))),
-      2));
+  node->runAction(
+      kite::EaseIn::create(kite::Sequence::create(kite::MoveBy::create(0.5f, Vec2(100, 0)),
+                                                  kite::CallFunc::create([&] { ++fired; }),
+                                                  kite::MoveBy::create(0.5f, Vec2(0, 100))),
+                           2));
   tick(30);  // eased 0.25: half of the first move
   EXPECT_NEAR(node->getPositionX(), 50, 1e-3);
   EXPECT_EQ(fired, 0);
@@ -151,7 +156,8 @@ TEST_F(EasedActions, EaseOverSpawnAndRepeat) {
   a->runAction(kite::EaseInOut::create(
       kite::Spawn::create(kite::MoveBy::create(1, Vec2(100, 0)), kite::FadeOut::create(0.5f)), 2));
   kite::Node* b = addNode();
-  b->runAction(kite::EaseIn::create(kite::Repeat::create(kite::MoveBy::create(0.5f, Vec2(10, 0)), 2), 1));
+  b->runAction(
+      kite::EaseIn::create(kite::Repeat::create(kite::MoveBy::create(0.5f, Vec2(10, 0)), 2), 1));
   tick(30);
   EXPECT_NEAR(a->getPositionX(), 50, 1e-3);
   EXPECT_EQ(a->getOpacity(), 0) << "the shorter action is done at its own end";
@@ -165,7 +171,8 @@ TEST_F(EasedActions, EaseOverSpawnAndRepeat) {
 TEST_F(EasedActions, ReverseOfAnEaseRunsTheReversedActionWithTheMirroredCurve) {
   kite::Node* node = addNode();
   node->setPositionX(100);
-  kite::ActionInterval* back = kite::EaseIn::create(kite::MoveBy::create(1, Vec2(100, 0)), 2)->reverse();
+  kite::ActionInterval* back =
+      kite::EaseIn::create(kite::MoveBy::create(1, Vec2(100, 0)), 2)->reverse();
   ASSERT_NE(back, nullptr);
   node->runAction(back);
   tick(30);  // rate 1/2: sqrt(0.5) of the way back

@@ -163,11 +163,11 @@ TEST_F(ActionMoves, FollowCentresTheTargetAndClampsToTheRect) {
     Vec2 hero;
     Vec2 expected;
   } cases[] = {
-      {kite::Rect::zero(), Vec2(100, 60), Vec2(140, 100)},          // unbounded
-      {kite::Rect(0, 0, 1000, 320), Vec2(100, 160), Vec2(0, 0)},    // left edge
-      {kite::Rect(0, 0, 1000, 320), Vec2(600, 100), Vec2(-360, 0)}, // free on x
-      {kite::Rect(0, 0, 1000, 320), Vec2(950, 300), Vec2(-520, 0)}, // right edge
-      {kite::Rect(0, 0, 300, 1000), Vec2(50, 500), Vec2(90, -340)}, // narrow: middle
+      {kite::Rect::zero(), Vec2(100, 60), Vec2(140, 100)},           // unbounded
+      {kite::Rect(0, 0, 1000, 320), Vec2(100, 160), Vec2(0, 0)},     // left edge
+      {kite::Rect(0, 0, 1000, 320), Vec2(600, 100), Vec2(-360, 0)},  // free on x
+      {kite::Rect(0, 0, 1000, 320), Vec2(950, 300), Vec2(-520, 0)},  // right edge
+      {kite::Rect(0, 0, 300, 1000), Vec2(50, 500), Vec2(90, -340)},  // narrow: middle
       {kite::Rect(100, 0, 300, 1000), Vec2(0, 0), Vec2(-10, 0)},
   };
   for (const Case& c : cases) {

@@ -15,9 +15,8 @@ TEST_F(ActionProperties, RotateToTurnsTheShorterWay) {
   struct Case {
     float start, to, half, end;
   } cases[] = {
-      {0, 90, 45, 90},         {350, 10, 360, 370},  {10, 350, 0, -10},
-      {-170, 170, -180, -190}, {370, 0, 5, 0},       {0, 720, 0, 0},
-      {0, -90, -45, -90},      {90, 270, 180, 270},
+      {0, 90, 45, 90}, {350, 10, 360, 370}, {10, 350, 0, -10},  {-170, 170, -180, -190},
+      {370, 0, 5, 0},  {0, 720, 0, 0},      {0, -90, -45, -90}, {90, 270, 180, 270},
   };
   for (const Case& c : cases) {
     kite::Node* node = addNode();
@@ -76,10 +75,15 @@ TEST_F(ActionProperties, FadesStartFromTheCurrentOpacity) {
     kite::FiniteTimeAction* (*make)();
     uint8_t start, half, end;
   } cases[] = {
-      {"fade in", [] { return static_cast<kite::FiniteTimeAction*>(kite::FadeIn::create(1)); }, 100, 177, 255},
-      {"fade out", [] { return static_cast<kite::FiniteTimeAction*>(kite::FadeOut::create(1)); }, 100, 50, 0},
-      {"fade to", [] { return static_cast<kite::FiniteTimeAction*>(kite::FadeTo::create(1, 200)); }, 100, 150, 200},
-      {"fade to lower", [] { return static_cast<kite::FiniteTimeAction*>(kite::FadeTo::create(1, 130)); }, 255, 192, 130},
+      {"fade in", [] { return static_cast<kite::FiniteTimeAction*>(kite::FadeIn::create(1)); }, 100,
+       177, 255},
+      {"fade out", [] { return static_cast<kite::FiniteTimeAction*>(kite::FadeOut::create(1)); },
+       100, 50, 0},
+      {"fade to", [] { return static_cast<kite::FiniteTimeAction*>(kite::FadeTo::create(1, 200)); },
+       100, 150, 200},
+      {"fade to lower",
+       [] { return static_cast<kite::FiniteTimeAction*>(kite::FadeTo::create(1, 130)); }, 255, 192,
+       130},
   };
   for (const Case& c : cases) {
     kite::Node* node = addNode();

@@ -71,8 +71,9 @@ TEST_F(ActionTiming, InstantActionsReachedInOneFrameRunInOrder) {
   auto mark = [&](const char* name) {
     return CallFunc::create([&calls, name] { calls.emplace_back(name, frame()); });
   };
-  node->runAction(Sequence::create(DelayTime::create(0.1f), mark("a"), mark("b"), DelayTime::create(0),
-                                   mark("c"), DelayTime::create(1), mark("d")));
+  node->runAction(Sequence::create(DelayTime::create(0.1f), mark("a"), mark("b"),
+                                   DelayTime::create(0), mark("c"), DelayTime::create(1),
+                                   mark("d")));
   tick(5);
   EXPECT_TRUE(calls.empty());
   tick();  // 6 frames = 0.1 s
@@ -140,10 +141,18 @@ TEST_P(ActionStopping, StopCallsStopHooksAndNeverFiresPendingCallbacks) {
   tick(30);
   ASSERT_EQ(node->getActionByTag(7), seq);
   switch (GetParam()) {
-    case StopWay::ByTag: node->stopActionByTag(7); break;
-    case StopWay::All: node->stopAllActions(); break;
-    case StopWay::Cleanup: node->removeFromParentAndCleanup(true); break;
-    case StopWay::StopAction: node->stopAction(seq); break;
+    case StopWay::ByTag:
+      node->stopActionByTag(7);
+      break;
+    case StopWay::All:
+      node->stopAllActions();
+      break;
+    case StopWay::Cleanup:
+      node->removeFromParentAndCleanup(true);
+      break;
+    case StopWay::StopAction:
+      node->stopAction(seq);
+      break;
   }
   EXPECT_EQ(countOf(rec.events, "stop"), 1);
   EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
@@ -192,8 +201,9 @@ TEST_F(ActionTiming, CallbackMayStopAllActionsOfItsNodeMidSequence) {
   Probe::Record& side = newRecord();
   node->runAction(Probe::create(2.0f, &side));
   int later = 0;
-  node->runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { node->stopAllActions(); }),
-                                   CallFunc::create([&] { ++later; }), MoveBy::create(1, Vec2(50, 0))));
+  node->runAction(
+      Sequence::create(DelayTime::create(0.1f), CallFunc::create([&] { node->stopAllActions(); }),
+                       CallFunc::create([&] { ++later; }), MoveBy::create(1, Vec2(50, 0))));
   tick(6);
   EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
   EXPECT_EQ(side.events.back(), "stop");

@@ -91,8 +91,8 @@ TEST_F(FrameLoopTest, PhasesRunInOrderWithinAFrame) {
   a->schedule([](float) { trace("timer a"); }, 0, "t");
   SceneManager::shared().post([] { trace("posted"); });
   h.step(1);
-  std::vector<std::string> expected = {"posted", "action a " + std::to_string(1.f / 600),
-                                       "step a", "timer a"};
+  std::vector<std::string> expected = {"posted", "action a " + std::to_string(1.f / 600), "step a",
+                                       "timer a"};
   EXPECT_EQ(traceLog, expected);
 }
 

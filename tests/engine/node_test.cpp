@@ -1,10 +1,11 @@
 // Node tree, child order versus depth, transforms and bounding boxes.
+#include "kite/Node.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "Harness.h"
-#include "kite/Node.h"
 #include "kite/Scene.h"
 #include "kite/SceneManager.h"
 
@@ -187,13 +188,13 @@ INSTANTIATE_TEST_SUITE_P(
         TransformCase{"plain", {10, 20}, {0, 0}, {40, 30}, 0, 1, 1, Rect(10, 20, 40, 30)},
         TransformCase{"centred", {10, 20}, {0.5f, 0.5f}, {40, 30}, 0, 1, 1, Rect(-10, 5, 40, 30)},
         // 90 degrees clockwise: a 40 x 30 box becomes 30 x 40 around the anchor.
-        TransformCase{"quarterTurn", {0, 0}, {0.5f, 0.5f}, {40, 30}, 90, 1, 1,
-                      Rect(-15, -20, 30, 40)},
+        TransformCase{
+            "quarterTurn", {0, 0}, {0.5f, 0.5f}, {40, 30}, 90, 1, 1, Rect(-15, -20, 30, 40)},
         TransformCase{"mirroredX", {0, 0}, {0, 0}, {40, 30}, 0, -1, 1, Rect(-40, 0, 40, 30)},
-        TransformCase{"mirroredBothScaled", {5, 5}, {0, 0}, {10, 10}, 0, -2, -3,
-                      Rect(-15, -25, 20, 30)},
-        TransformCase{"halfTurnMirrored", {0, 0}, {0.5f, 0.5f}, {20, 10}, 180, -1, 1,
-                      Rect(-10, -5, 20, 10)}),
+        TransformCase{
+            "mirroredBothScaled", {5, 5}, {0, 0}, {10, 10}, 0, -2, -3, Rect(-15, -25, 20, 30)},
+        TransformCase{
+            "halfTurnMirrored", {0, 0}, {0.5f, 0.5f}, {20, 10}, 180, -1, 1, Rect(-10, -5, 20, 10)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NodeTest, RotationIsClockwiseAndWorldComposesParents) {

@@ -43,8 +43,12 @@ TEST_F(RenderTest, SpritesLandWhereTheirTransformsPutThem) {
          s->setPosition(100, 100);
          return s;
        },
-       {{{96, 104}, kRed}, {{104, 104}, kGreen}, {{96, 96}, kBlue}, {{104, 96}, kWhite},
-        {{90, 100}, kGrey}, {{110, 100}, kGrey}}},
+       {{{96, 104}, kRed},
+        {{104, 104}, kGreen},
+        {{96, 96}, kBlue},
+        {{104, 96}, kWhite},
+        {{90, 100}, kGrey},
+        {{110, 100}, kGrey}}},
       {"anchor at the bottom-left",
        [](Sprite* s) {
          s->setAnchorPoint(Vec2(0, 0));
@@ -58,8 +62,12 @@ TEST_F(RenderTest, SpritesLandWhereTheirTransformsPutThem) {
          s->setScale(-2, 2);
          return s;
        },
-       {{{208, 108}, kRed}, {{192, 108}, kGreen}, {{208, 92}, kBlue}, {{192, 92}, kWhite},
-        {{214, 104}, kRed}, {{219, 104}, kGrey}}},
+       {{{208, 108}, kRed},
+        {{192, 108}, kGreen},
+        {{208, 92}, kBlue},
+        {{192, 92}, kWhite},
+        {{214, 104}, kRed},
+        {{219, 104}, kGrey}}},
       {"turned 90 degrees clockwise",
        [](Sprite* s) {
          s->setPosition(300, 100);
@@ -147,45 +155,57 @@ TEST_F(RenderTest, ColourOpacityAndBlendingCombineWithTheBackground) {
   };
   const BlendCase cases[] = {
       {"opaque", [&] { return at100(Sprite::create(white)); }, kWhite},
-      {"half opacity", [&] {
+      {"half opacity",
+       [&] {
          Sprite* s = Sprite::create(white);
          s->setOpacity(128);
          return at100(s);
-       }, Color4B(128, 128, 255, 255)},
+       },
+       Color4B(128, 128, 255, 255)},
       {"half-transparent pixels", [&] { return at100(Sprite::create(halfWhite)); },
        Color4B(128, 128, 255, 255)},
-      {"tinted red", [&] {
+      {"tinted red",
+       [&] {
          Sprite* s = Sprite::create(white);
          s->setColor(kite::Color3B(255, 0, 0));
          return at100(s);
-       }, kRed},
-      {"additive", [&] {
+       },
+       kRed},
+      {"additive",
+       [&] {
          Sprite* s = Sprite::create(red);
          s->setBlendFunc(kite::kBlendAdditive);
          return at100(s);
-       }, Color4B(255, 0, 255, 255)},
-      {"parent cascades its opacity", [&] {
+       },
+       Color4B(255, 0, 255, 255)},
+      {"parent cascades its opacity",
+       [&] {
          Node* parent = Node::create();
          parent->setOpacity(128);
          parent->setCascadeOpacityEnabled(true);
          parent->addChild(at100(Sprite::create(white)));
          return parent;
-       }, Color4B(128, 128, 255, 255)},
-      {"parent without cascade", [&] {
+       },
+       Color4B(128, 128, 255, 255)},
+      {"parent without cascade",
+       [&] {
          Node* parent = Node::create();
          parent->setOpacity(0);
          parent->addChild(at100(Sprite::create(white)));
          return parent;
-       }, kWhite},
-      {"colour layer a quarter opaque", [&] {
-         return kite::LayerColor::create(Color4B(255, 0, 0, 64), 480, 320);
-       }, Color4B(64, 0, 191, 255)},
-      {"coloured box without an image", [&] {
+       },
+       kWhite},
+      {"colour layer a quarter opaque",
+       [&] { return kite::LayerColor::create(Color4B(255, 0, 0, 64), 480, 320); },
+       Color4B(64, 0, 191, 255)},
+      {"coloured box without an image",
+       [&] {
          Sprite* s = Sprite::create();
          s->setTextureRect(kite::Rect(0, 0, 10, 10));
          s->setColor(kite::Color3B(0, 255, 0));
          return at100(s);
-       }, kGreen},
+       },
+       kGreen},
   };
   for (const BlendCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,11 +237,11 @@ TEST_F(RenderTest, DrawOrderFollowsDepthAndInvisibleNodesHideTheirSubtree) {
   parent->addChild(middle, 1);
   h.step(1);
   // Parent spans 90..110; its own content is at (0..20) in its space.
-  EXPECT_TRUE(colorNear(at(88, 88), kGreen));   // only the child below
-  EXPECT_TRUE(colorNear(at(95, 95), kRed));     // parent over the child below
-  EXPECT_TRUE(colorNear(at(108, 108), kBlue));  // depth 2 over parent
-  EXPECT_TRUE(colorNear(at(118, 118), kBlue));  // depth 2 over depth 1
-  EXPECT_TRUE(colorNear(at(124, 124), kGreen)); // depth 1 alone
+  EXPECT_TRUE(colorNear(at(88, 88), kGreen));    // only the child below
+  EXPECT_TRUE(colorNear(at(95, 95), kRed));      // parent over the child below
+  EXPECT_TRUE(colorNear(at(108, 108), kBlue));   // depth 2 over parent
+  EXPECT_TRUE(colorNear(at(118, 118), kBlue));   // depth 2 over depth 1
+  EXPECT_TRUE(colorNear(at(124, 124), kGreen));  // depth 1 alone
 
   parent->setVisible(false);
   h.step(1);
@@ -282,7 +302,7 @@ TEST_F(RenderTest, PixelReadsDuringStepsSeeThePreviousFrame) {
   h.step(3);
   ASSERT_EQ(reader->seen.size(), 3u);
   EXPECT_EQ(reader->seen[0], kRed);
-  EXPECT_EQ(reader->seen[1], kRed);    // turned green in this step, drawn after it
+  EXPECT_EQ(reader->seen[1], kRed);  // turned green in this step, drawn after it
   EXPECT_EQ(reader->seen[2], kGreen);
   EXPECT_EQ(renderer->readPixel(10, 10), kGreen);
 }

@@ -160,8 +160,8 @@ TEST_F(SceneReaderTest, SpritePropertiesApplyAndAnExplicitSizeWins) {
   EXPECT_EQ(s->getBlendFunc(), kite::kBlendAdditive);
   auto* framed = dynamic_cast<kite::Sprite*>(root->getChildren().at(1));
   ASSERT_TRUE(framed);
-  EXPECT_TRUE(framed->isFrameDisplayed(
-      kite::SpriteFrameCache::shared().getSpriteFrameByName("wide_part")));
+  EXPECT_TRUE(
+      framed->isFrameDisplayed(kite::SpriteFrameCache::shared().getSpriteFrameByName("wide_part")));
   EXPECT_EQ(framed->getContentSize(), Size(20, 10));
   EXPECT_EQ(framed->getBlendFunc(), kite::kBlendPremultiplied);
   EXPECT_EQ(root->getChildren().at(2)->getContentSize(), Size(8, 9));
@@ -252,7 +252,8 @@ TEST_F(SceneReaderTest, ButtonsFromFilesCallTheTouchDownHook) {
   kite::ControlButton::setTouchDownHook([&](kite::ControlButton* b) { pressed.push_back(b); });
   kite::Scene* scene = kite::Scene::create();
   h.runScene(scene);
-  Node* root = read(withChildren(R"({"kind": "button", "normal": "box.png", "position": [100, 100]})"));
+  Node* root =
+      read(withChildren(R"({"kind": "button", "normal": "box.png", "position": [100, 100]})"));
   ASSERT_TRUE(root);
   scene->addChild(root);
   h.step(1);
@@ -302,7 +303,8 @@ TEST_F(SceneReaderTest, TheExtensionIsAddedWhenMissing) {
 
 // --- custom classes ---
 
-class Block : public kite::Node, public kite::SceneFileCustomPropertyHandler,
+class Block : public kite::Node,
+              public kite::SceneFileCustomPropertyHandler,
               public kite::SceneFileNodeLoadedListener {
  public:
   static Block* create() { return kite::create<Block>(); }
@@ -421,7 +423,8 @@ TEST_F(SceneReaderTest, CustomPropertiesReachTheNodeTypedAndRefusedOnesAreLogged
   EXPECT_EQ(block->received[1].second, Value(3));
   EXPECT_EQ(block->received[2].second, Value(2.5f));
   EXPECT_EQ(block->received[3].second, Value(true));
-  EXPECT_TRUE(h.log().contains("t.scene: node/b: custom property 'colour' not handled by the node"));
+  EXPECT_TRUE(
+      h.log().contains("t.scene: node/b: custom property 'colour' not handled by the node"));
   EXPECT_TRUE(h.log().contains("t.scene: node/b: custom property 'bad' is not a valid int"));
   EXPECT_TRUE(h.log().contains("t.scene: node/plain: custom property 'type' not handled"));
   EXPECT_FALSE(h.log().contains("'ss'"));
@@ -465,8 +468,9 @@ TEST_F(SceneReaderTest, MemberVariablesGoToTheOwnerOrTheRoot) {
                     owner.get());
   ASSERT_TRUE(root);
   EXPECT_EQ(owner->pauseButton, root->getChildByTag(1));
-  EXPECT_TRUE(h.log().contains(
-      "t.scene: node/node[1]: member variable 'scoreLabel' not assigned (the target did not take it)"));
+  EXPECT_TRUE(
+      h.log().contains("t.scene: node/node[1]: member variable 'scoreLabel' not assigned (the "
+                       "target did not take it)"));
   auto* assignee = dynamic_cast<RootAssignee*>(root);
   ASSERT_TRUE(assignee);
   ASSERT_EQ(assignee->members.size(), 1u);
@@ -554,7 +558,8 @@ TEST_F(SceneReaderTest, BadInputIsLoggedWithFileAndNodeAndNeverCrashes) {
       {"not an object", R"([1, 2])", false, "t.scene: a scene file must hold one JSON object"},
       {"empty file", "", false, "t.scene: malformed JSON"},
       {"no root", R"({"version": 1})", false, "t.scene: the file has no 'root' node"},
-      {"another version", R"({"version": 2, "root": {"kind": "node"}})", false, "'version' must be 1"},
+      {"another version", R"({"version": 2, "root": {"kind": "node"}})", false,
+       "'version' must be 1"},
       {"duplicate key", R"({"root": {"kind": "node", "tag": 1, "tag": 2}})", false,
        "duplicate key \"tag\""},
       {"root without kind", R"({"root": {"tag": 1}})", false, "t.scene: ?: the node has no 'kind'"},
@@ -602,8 +607,8 @@ TEST_F(SceneReaderTest, BadInputIsLoggedWithFileAndNodeAndNeverCrashes) {
        true, "a custom property must be"},
       {"assignTo alone", withChildren(R"({"kind": "node", "assignTo": "root"})"), true,
        "'assignTo' without 'member'"},
-      {"file node with class", withChildren(R"({"kind": "file", "class": "X", "file": "t"})"),
-       true, "a 'file' node takes no 'class'"},
+      {"file node with class", withChildren(R"({"kind": "file", "class": "X", "file": "t"})"), true,
+       "a 'file' node takes no 'class'"},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.name);

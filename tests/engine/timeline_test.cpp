@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Harness.h"
-#include "kite/AnimationManager.h"
 #include "kite/Actions.h"
+#include "kite/AnimationManager.h"
 #include "kite/AnimationSequenceAction.h"
 #include "kite/Ease.h"
 #include "kite/Image.h"
@@ -37,8 +37,8 @@ class Owner : public kite::Node, public kite::SceneFileCallbackResolver {
     EXPECT_EQ(target, this);
     if (name == "unknown") return {};
     return [this, name](Node* sender) {
-      calls.push_back(name + "@" + std::to_string(kite::SceneManager::shared().getFrameNumber() -
-                                                  startFrame));
+      calls.push_back(name + "@" +
+                      std::to_string(kite::SceneManager::shared().getFrameNumber() - startFrame));
       senders.push_back(sender);
     };
   }
@@ -401,7 +401,8 @@ TEST_F(TimelineTest, BadTimelineEntriesAreSkippedWithALogLine) {
   const BadTimeline cases[] = {
       {"not a list", R"({"name": "x"})", "t.scene: sequences: 'sequences' must be a list"},
       {"no name", R"([{"duration": 1}])", "sequences[0]: a sequence needs a 'name'"},
-      {"negative duration", R"([{"name": "a", "duration": -1}])", "sequence 'a': 'duration' must be"},
+      {"negative duration", R"([{"name": "a", "duration": -1}])",
+       "sequence 'a': 'duration' must be"},
       {"same name twice", R"([{"name": "a", "duration": 1}, {"name": "a", "duration": 2}])",
        "sequence 'a': a second sequence of this name"},
       {"next names nothing", R"([{"name": "a", "duration": 1, "next": "b"}])",
@@ -444,7 +445,8 @@ TEST_F(TimelineTest, BadTimelineEntriesAreSkippedWithALogLine) {
       {"bad call-back target", R"([{"name": "a", "duration": 1, "callbacks": [
           {"time": 0, "name": "x", "target": "parent"}]}])",
        "'target' must be \"owner\" or \"root\""},
-      {"unknown key", R"([{"name": "a", "duration": 1, "loop": true}])", "sequence 'a': unknown key 'loop'"},
+      {"unknown key", R"([{"name": "a", "duration": 1, "loop": true}])",
+       "sequence 'a': unknown key 'loop'"},
   };
   for (const BadTimeline& c : cases) {
     SCOPED_TRACE(c.name);

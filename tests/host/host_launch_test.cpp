@@ -3,7 +3,6 @@
 // runs with background and foreground calls, and the counters kept by a
 // host killed without a background call or a flush.
 #include <gtest/gtest.h>
-
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -104,8 +103,8 @@ TEST_F(HostLaunchTest, AKilledHostKeepsItsCounters) {
     dup2(out[1], STDERR_FILENO);
     close(out[0]);
     close(out[1]);
-    execl(binary.c_str(), binary.c_str(), "--seconds", "100000", "--resources",
-          resources.c_str(), "--writable", w.c_str(), static_cast<char*>(nullptr));
+    execl(binary.c_str(), binary.c_str(), "--seconds", "100000", "--resources", resources.c_str(),
+          "--writable", w.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
   close(out[1]);

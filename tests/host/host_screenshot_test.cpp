@@ -1,8 +1,5 @@
 // Headless host runs that write screenshots of chosen frames.
 #include <gtest/gtest.h>
-
-#include "HostProcess.h"
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -10,6 +7,7 @@
 
 #include "Harness.h"
 #include "HostOptions.h"
+#include "HostProcess.h"
 #include "kite/Image.h"
 
 namespace {
@@ -28,8 +26,8 @@ TEST(HostScreenshots, TimesNameFramesByNumberOrBySeconds) {
   };
   // Frame k completes at k / 60 s; seconds pick the first frame done by then.
   const Case cases[] = {
-      {"f5", {5}},       {"0.5", {30}},       {"1", {60}},         {"0.51", {31}},
-      {"0", {1}},        {"f9,0.1,f9", {6, 9}}, {"2,f1", {1, 120}},
+      {"f5", {5}}, {"0.5", {30}},         {"1", {60}},        {"0.51", {31}},
+      {"0", {1}},  {"f9,0.1,f9", {6, 9}}, {"2,f1", {1, 120}},
   };
   for (const Case& c : cases) {
     std::vector<long> frames;

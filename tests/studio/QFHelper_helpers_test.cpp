@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "studio_fixture.h"
 #include "kite/Actions.h"
 #include "kite/Clock.h"
 #include "kite/ControlButton.h"
@@ -14,6 +13,7 @@
 #include "kite/NineSliceSprite.h"
 #include "kite/Scene.h"
 #include "kite/SpriteFrame.h"
+#include "studio_fixture.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ TEST(TextHelpersTest, FindPropertyFromReadsUpToTheNextComma) {
       {name, "t:", ",", "fireball"},
       {name, "delay:", ",", "1.5"},
       {name, "p:", ",", ""},
-      {name, "fireball,", ",", ""},  // the key is the last thing in the text
+      {name, "fireball,", ",", ""},           // the key is the last thing in the text
       {"t:fireball", "t:", ":", "fireball"},  // no closing comma; separator unused
       {"t:a,t:b,", "t:", ",", "a"},           // the first occurrence wins
       {"tm:3,", "m:", ",", "3"},              // plain substring search
@@ -79,8 +79,8 @@ TEST(GeometryTest, AngleIsTheClockwiseRotationFromUp) {
     Vec2 start, destination;
     float expected;
   } cases[] = {
-      {{0, 0}, {0, 10}, 0},    {{0, 0}, {10, 0}, 90},   {{0, 0}, {-10, 0}, -90},
-      {{0, 0}, {0, -10}, 180}, {{0, 0}, {10, 10}, 45},  {{5, 5}, {5, 15}, 0},
+      {{0, 0}, {0, 10}, 0},      {{0, 0}, {10, 0}, 90},  {{0, 0}, {-10, 0}, -90},
+      {{0, 0}, {0, -10}, 180},   {{0, 0}, {10, 10}, 45}, {{5, 5}, {5, 15}, 0},
       {{0, 0}, {-10, -10}, 225},
   };
   for (const auto& c : cases)
@@ -143,9 +143,9 @@ TEST(GeometryTest, PointsOnOrOutsideTheVisibleBorderAreOut) {
     Vec2 p;
     bool out;
   } cases[] = {
-      {{0, 10}, true},      {{480, 10}, true},     {{10, 0}, true},     {{10, 320}, true},
-      {{-1, 10}, true},     {{10, 400}, true},     {{1, 1}, false},     {{240, 160}, false},
-      {{479.9f, 319.9f}, false},
+      {{0, 10}, true},   {{480, 10}, true},   {{10, 0}, true},
+      {{10, 320}, true}, {{-1, 10}, true},    {{10, 400}, true},
+      {{1, 1}, false},   {{240, 160}, false}, {{479.9f, 319.9f}, false},
   };
   StudioEnv env;  // 960 x 640 frame: the visible area is 480 x 320
   for (const auto& c : cases)
@@ -176,9 +176,9 @@ TEST(GeometryTest, PolygonTestsLeaveTheClosingEdgeOut) {
     float x1, y1, x2, y2, px, py;
     int expected;
   } edges[] = {
-      {0, 0, 10, 10, 8, 5, 1},   {0, 0, 10, 10, 2, 5, 0},  {0, 0, 10, 10, 5, 5, -1},
-      {0, 0, 0, 10, 5, 5, 1},    {0, 0, 0, 10, 0, 5, -1},  {0, 0, 0, 10, 5, 10, 0},
-      {0, 0, 10, 0, 5, 0, -1},   {0, 0, 10, 0, 10, 0, 0},  {0, 0, 10, 10, 5, 20, 0},
+      {0, 0, 10, 10, 8, 5, 1}, {0, 0, 10, 10, 2, 5, 0}, {0, 0, 10, 10, 5, 5, -1},
+      {0, 0, 0, 10, 5, 5, 1},  {0, 0, 0, 10, 0, 5, -1}, {0, 0, 0, 10, 5, 10, 0},
+      {0, 0, 10, 0, 5, 0, -1}, {0, 0, 10, 0, 10, 0, 0}, {0, 0, 10, 10, 5, 20, 0},
   };
   for (const auto& e : edges)
     EXPECT_EQ(helper->isIntersect(e.x1, e.y1, e.x2, e.y2, e.px, e.py), e.expected)
@@ -208,8 +208,8 @@ TEST(ColourTest, LerpColourKeepsTheLowEightBits) {
   const struct {
     float t;
     kite::Color3B expected;
-  } cases[] = {{0.5f, {127, 50, 5}}, {1, {255, 100, 10}}, {2, {254, 200, 20}},
-               {-0.01f, {254, 255, 0}}};
+  } cases[] = {
+      {0.5f, {127, 50, 5}}, {1, {255, 100, 10}}, {2, {254, 200, 20}}, {-0.01f, {254, 255, 0}}};
   for (const auto& c : cases) {
     const kite::Color3B got = helper->lerpColor(from, to, c.t);
     EXPECT_EQ(got.r, c.expected.r) << c.t;
@@ -295,8 +295,10 @@ TEST(NodeHelpersTest, ConvertToLocalFilePrefersTheChineseFileOnChineseDevices) {
     int language;
     const char* file;
     const char* expected;
-  } cases[] = {{1, "title.png", "title_cn.png"}, {1, "logo.png", "logo.png"},
-               {0, "title.png", "title.png"},    {1, "title", "title"},
+  } cases[] = {{1, "title.png", "title_cn.png"},
+               {1, "logo.png", "logo.png"},
+               {0, "title.png", "title.png"},
+               {1, "title", "title"},
                {1, "a.b.png", "a_cn.b.png"}};
   for (const auto& c : cases) {
     StudioEnv env(onTarget(kAndroid, c.language));

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "studio_fixture.h"
 #include "kite/Clock.h"
 #include "kite/PlatformChannel.h"
 #include "kite/Random.h"
 #include "kite/Settings.h"
+#include "studio_fixture.h"
 
 namespace {
 
@@ -42,11 +42,9 @@ struct SeedCase {
 
 TEST(QFHelperTest, InitialisationSeedsTheGeneratorWithWrappedWallClockMilliseconds) {
   const SeedCase cases[] = {
-      {1767225600, 123456, 1994041467},
-      {1767225600, 0, 1994041344},
+      {1767225600, 123456, 1994041467}, {1767225600, 0, 1994041344},
       {1700000000, 999999, -807048217},  // the low 32 bits have the sign bit set
-      {2147, 483999, 2147483},
-      {0, 0, 0},
+      {2147, 483999, 2147483},          {0, 0, 0},
   };
   for (const SeedCase& c : cases) {
     SCOPED_TRACE(c.seconds);
@@ -92,15 +90,20 @@ TEST(QFHelperTest, RandomStaysInItsRangeAndReachesMaxOnlyByRounding) {
 
 struct LanguageCase {
   int language;
-  const char* play;      // translation of "PLAY"
-  const char* emptyFr;   // an entry whose French text is empty
-  const char* noJa;      // an entry without Japanese
+  const char* play;     // translation of "PLAY"
+  const char* emptyFr;  // an entry whose French text is empty
+  const char* noJa;     // an entry without Japanese
 };
 
 TEST(QFHelperTest, LocalizedStringUsesTheDeviceLanguageAndFallsBackToTheKey) {
   const std::vector<Translation> entries = {
-      {"PLAY", {{"zh-Hans", "zh-play"}, {"ja", "ja-play"}, {"kr", "kr-play"}, {"fr", "fr-play"},
-                {"sp", "sp-play"}, {"en", "en-play"}}},
+      {"PLAY",
+       {{"zh-Hans", "zh-play"},
+        {"ja", "ja-play"},
+        {"kr", "kr-play"},
+        {"fr", "fr-play"},
+        {"sp", "sp-play"},
+        {"en", "en-play"}}},
       {"EMPTY_FR", {{"fr", ""}, {"zh-Hans", "zh-empty"}}},
       {"NO_JA", {{"zh-Hans", "zh-noja"}, {"fr", "fr-noja"}}},
       {"", {{"zh-Hans", "no key"}}},
@@ -108,13 +111,13 @@ TEST(QFHelperTest, LocalizedStringUsesTheDeviceLanguageAndFallsBackToTheKey) {
       {"DUP", {{"zh-Hans", "second"}}},
   };
   const LanguageCase cases[] = {
-      {0, "PLAY", "EMPTY_FR", "NO_JA"},         // English: keys are the texts
-      {1, "zh-play", "zh-empty", "zh-noja"},    // Chinese
-      {2, "fr-play", "EMPTY_FR", "fr-noja"},    // French; an empty text is its key
-      {3, "PLAY", "EMPTY_FR", "NO_JA"},         // Italian has no code
-      {5, "sp-play", "EMPTY_FR", "NO_JA"},      // Spanish
-      {8, "kr-play", "EMPTY_FR", "NO_JA"},      // Korean
-      {9, "ja-play", "EMPTY_FR", "NO_JA"},      // Japanese
+      {0, "PLAY", "EMPTY_FR", "NO_JA"},       // English: keys are the texts
+      {1, "zh-play", "zh-empty", "zh-noja"},  // Chinese
+      {2, "fr-play", "EMPTY_FR", "fr-noja"},  // French; an empty text is its key
+      {3, "PLAY", "EMPTY_FR", "NO_JA"},       // Italian has no code
+      {5, "sp-play", "EMPTY_FR", "NO_JA"},    // Spanish
+      {8, "kr-play", "EMPTY_FR", "NO_JA"},    // Korean
+      {9, "ja-play", "EMPTY_FR", "NO_JA"},    // Japanese
       {11, "PLAY", "EMPTY_FR", "NO_JA"},
   };
   for (const LanguageCase& c : cases) {
@@ -134,7 +137,9 @@ TEST(QFHelperTest, WithoutTranslationsTheInitialisationEndsEarly) {
   for (bool fileExists : {false, true}) {
     SCOPED_TRACE(fileExists);
     StudioEnv env(onTarget(kAndroid, 1));
-    if (fileExists) env.h.writeResource("publish/Strings.plist", plist("<dict><key>other</key><string>x</string></dict>"));
+    if (fileExists)
+      env.h.writeResource("publish/Strings.plist",
+                          plist("<dict><key>other</key><string>x</string></dict>"));
     env.h.writeResource("publish/lv.plist", levelsPlist({"1", "2"}));
     Settings::shared().setIntegerForKey("currentLevel", 1);
     QFHelper* helper = QFHelper::getInstance();
@@ -196,8 +201,11 @@ TEST(QFHelperTest, InTutorialUnlessTheTutorialCounterIsOne) {
     int os;
     int stored;  // -1: absent
     bool inTut;
-  } cases[] = {{kAndroid, -1, true}, {kAndroid, 1, false}, {kAndroid, 2, true},
-               {kLinux, -1, true}, {kLinux, 1, false}};
+  } cases[] = {{kAndroid, -1, true},
+               {kAndroid, 1, false},
+               {kAndroid, 2, true},
+               {kLinux, -1, true},
+               {kLinux, 1, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.os);
     SCOPED_TRACE(c.stored);
@@ -216,7 +224,7 @@ TEST(QFHelperTest, LanguageTests) {
     int language;
     bool supported, english;
   } cases[] = {{0, false, true}, {1, true, false}, {2, true, false}, {3, false, true},
-               {5, true, true}, {8, true, false}, {9, true, false}, {12, false, true}};
+               {5, true, true},  {8, true, false}, {9, true, false}, {12, false, true}};
   for (const auto& c : cases) {
     StudioEnv env(onTarget(kAndroid, c.language));
     EXPECT_EQ(QFHelper::isSupportedLanguageOtherThanEnglish(), c.supported) << c.language;
@@ -269,7 +277,9 @@ TEST(QFHelperTest, DemoResourcesHoldTranslationsAndLevels) {
   QFHelper* helper = QFHelper::getInstance();
   EXPECT_GE(helper->levelCount(), 3);
   EXPECT_EQ(helper->getLevels()[0], "level_1");
-  EXPECT_EQ(helper->localizedString("DREAM"), "R\xC3\x8A" "VE");
+  EXPECT_EQ(helper->localizedString("DREAM"),
+            "R\xC3\x8A"
+            "VE");
 }
 
 }  // namespace

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "EncrytionUtil.h"
-#include "studio_fixture.h"
 #include "kite/Config.h"
 #include "kite/EventDispatcher.h"
 #include "kite/SceneManager.h"
 #include "kite/Settings.h"
+#include "studio_fixture.h"
 
 namespace {
 

@@ -28,7 +28,9 @@ TEST(EncrytionUtilTest, XormScramblesAnInclusiveRangeWithTheKeyRestartingThere) 
       {"empty key", "abcdef", 0, 5, "", -1, "abcdef"},
       {"empty text", "", 0, -1, "xy", -1, ""},
       // b^x = 0x1A, c^y = 0x1A, d^x = 0x1C: the key starts again at `start`.
-      {"middle range", "abcdef", 1, 3, "xy", 0, "a\x1A\x1A\x1C" "ef"},
+      {"middle range", "abcdef", 1, 3, "xy", 0,
+       "a\x1A\x1A\x1C"
+       "ef"},
       {"one character", "abcdef", 5, 5, "xy", 0, "abcde\x1E"},
       // A byte equal to its key byte stays as it is instead of becoming NUL.
       {"key character unchanged", "aXa", 0, 2, "a", 0, "a9a"},
@@ -43,8 +45,12 @@ TEST(EncrytionUtilTest, XormScramblesAnInclusiveRangeWithTheKeyRestartingThere) 
 
 TEST(EncrytionUtilTest, ScramblingTwiceGivesTheTextBack) {
   const std::string key = "qfStudioKey";
-  const std::string texts[] = {"x", "bootTimes", "mission:First Enter", "-2147483648",
-                               std::string("\x01\x7F\xFF q\xC3\xA9", 7), "qfStudioKeyqfStudioKey"};
+  const std::string texts[] = {"x",
+                               "bootTimes",
+                               "mission:First Enter",
+                               "-2147483648",
+                               std::string("\x01\x7F\xFF q\xC3\xA9", 7),
+                               "qfStudioKeyqfStudioKey"};
   for (const std::string& original : texts) {
     std::string text = original;
     ASSERT_EQ(EncrytionUtil::Encryt(text, key), 0);
@@ -87,8 +93,13 @@ TEST(UserEncrytionUtilTest, IntegersReadTheLeadingNumberOrZero) {
   const struct {
     const char* stored;
     int expected;
-  } cases[] = {{"12abc", 12}, {"  7", 7}, {"abc", 0}, {"", 0}, {"-3x", -3},
-               {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1}};
+  } cases[] = {{"12abc", 12},
+               {"  7", 7},
+               {"abc", 0},
+               {"", 0},
+               {"-3x", -3},
+               {"99999999999", 2147483647},
+               {"-99999999999", -2147483647 - 1}};
   for (const auto& c : cases) {
     UserEncrytionUtil::setStringForKey(store, "n", c.stored, key);
     EXPECT_EQ(UserEncrytionUtil::getIntegerForKey(store, "n", key), c.expected) << c.stored;

@@ -68,8 +68,8 @@ void EWLevelSelect::addLevelButtons() {
   addChild(levelNode, kButtonDepth);
   const int count = QFHelper::getInstance()->levelCount();
   for (int level = 0; level < count; ++level) {
-    QFButton* button = QFButton::create(kLevelImage, std::to_string(level + 1), kFont,
-                                        kLevelFontSize);
+    QFButton* button =
+        QFButton::create(kLevelImage, std::to_string(level + 1), kFont, kLevelFontSize);
     if (!button) continue;
     button->setTag(level);
     button->setPosition(levelButtonPosition(level));
@@ -102,8 +102,7 @@ void EWLevelSelect::goBackHome(kite::Object* /*sender*/, kite::Control::EventTyp
   game->exitLevelSelect();
 }
 
-void EWLevelSelect::levelButtonTapped(kite::Object* sender,
-                                      kite::Control::EventType /*event*/) {
+void EWLevelSelect::levelButtonTapped(kite::Object* sender, kite::Control::EventType /*event*/) {
   kite::Node* button = dynamic_cast<kite::Node*>(sender);
   if (!button || levelChosen) return;
   const int level = button->getTag();

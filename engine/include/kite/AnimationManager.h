@@ -65,7 +65,9 @@ class AnimationManager : public Object {
   float getSpeed() const { return clock_->speed; }
 
   using CompletedCallback = std::function<void(const std::string& name)>;
-  void setAnimationCompletedCallback(CompletedCallback callback) { completed_ = std::move(callback); }
+  void setAnimationCompletedCallback(CompletedCallback callback) {
+    completed_ = std::move(callback);
+  }
   // Not retained.
   void setDelegate(AnimationManagerDelegate* delegate) { delegate_ = delegate; }
   AnimationManagerDelegate* getDelegate() const { return delegate_; }

@@ -89,7 +89,9 @@ class DrawContext {
   const AffineTransform& getTransform() const { return stack_.back().transform; }
   uint8_t getDisplayedOpacity() const { return stack_.back().opacity; }
   const Color3B& getDisplayedColor() const { return stack_.back().color; }
-  Color4B getDisplayedColor4B() const { return Color4B(stack_.back().color, stack_.back().opacity); }
+  Color4B getDisplayedColor4B() const {
+    return Color4B(stack_.back().color, stack_.back().opacity);
+  }
 
   // --- primitives (node space) ---
   // Corners and texture coordinates in the order bottom-left, bottom-right,
@@ -99,11 +101,9 @@ class DrawContext {
                 GLProgram* program = nullptr);
   // `uv` is the image region in texture coordinates as (left, top, width,
   // height) with v growing downward; a negative width or height mirrors.
-  void drawTexturedQuad(Texture2D* texture, const Rect& rect, const Rect& uv,
-                        const Color4B& color, const BlendFunc& blend = kBlendAlpha,
-                        GLProgram* program = nullptr);
-  void drawSolidQuad(const Rect& rect, const Color4B& color,
-                     const BlendFunc& blend = kBlendAlpha);
+  void drawTexturedQuad(Texture2D* texture, const Rect& rect, const Rect& uv, const Color4B& color,
+                        const BlendFunc& blend = kBlendAlpha, GLProgram* program = nullptr);
+  void drawSolidQuad(const Rect& rect, const Color4B& color, const BlendFunc& blend = kBlendAlpha);
   // A triangle list (count a multiple of 3) with positions in node space;
   // a null texture draws the vertex colours alone.
   void drawTriangles(const Vertex* vertices, size_t count, Texture2D* texture,

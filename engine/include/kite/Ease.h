@@ -99,14 +99,14 @@ class EaseInOut : public EaseRateAction {
 };
 
 // Eases without a parameter: one class per curve.
-#define KITE_DECLARE_EASE(Name, curve)                                    \
-  class Name : public ActionEase {                                        \
-   public:                                                                \
-    Name() = default;                                                     \
-    static Name* create(ActionInterval* action);                          \
-    float easeTime(float t) const override { return ease::curve(t); }     \
-    Name* clone() const override;                                         \
-    ActionEase* reverse() const override;                                 \
+#define KITE_DECLARE_EASE(Name, curve)                                \
+  class Name : public ActionEase {                                    \
+   public:                                                            \
+    Name() = default;                                                 \
+    static Name* create(ActionInterval* action);                      \
+    float easeTime(float t) const override { return ease::curve(t); } \
+    Name* clone() const override;                                     \
+    ActionEase* reverse() const override;                             \
   };
 
 KITE_DECLARE_EASE(EaseSineIn, sineIn)

@@ -17,9 +17,21 @@ struct Vec2 {
   constexpr Vec2 operator-() const { return {-x, -y}; }
   constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
   constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-  Vec2& operator+=(const Vec2& o) { x += o.x; y += o.y; return *this; }
-  Vec2& operator-=(const Vec2& o) { x -= o.x; y -= o.y; return *this; }
-  Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
+  Vec2& operator+=(const Vec2& o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  Vec2& operator-=(const Vec2& o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
+  Vec2& operator*=(float s) {
+    x *= s;
+    y *= s;
+    return *this;
+  }
   constexpr bool operator==(const Vec2& o) const { return x == o.x && y == o.y; }
   constexpr bool operator!=(const Vec2& o) const { return !(*this == o); }
 
@@ -132,12 +144,19 @@ struct AffineTransform {
   static AffineTransform rotation(float radians) {
     AffineTransform t;
     float cs = std::cos(radians), sn = std::sin(radians);
-    t.a = cs; t.b = sn; t.c = -sn; t.d = cs;
+    t.a = cs;
+    t.b = sn;
+    t.c = -sn;
+    t.d = cs;
     return t;
   }
 
-  constexpr Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
-  constexpr Vec2 applyToVector(const Vec2& v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
+  constexpr Vec2 apply(const Vec2& p) const {
+    return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty};
+  }
+  constexpr Vec2 applyToVector(const Vec2& v) const {
+    return {a * v.x + c * v.y, b * v.x + d * v.y};
+  }
   Rect applyToRect(const Rect& r) const;
 
   // (this * other) applies `other` first, then this: parentToWorld * nodeToParent.

@@ -29,8 +29,7 @@ class Image : public Object {
   // missing or undecodable; the image is left unchanged then.
   bool initWithFile(const std::string& name);
   // Encoded PNG or JPEG bytes; `source` names them in the log line.
-  bool initWithData(const unsigned char* data, size_t size,
-                    const std::string& source = "<memory>");
+  bool initWithData(const unsigned char* data, size_t size, const std::string& source = "<memory>");
   // Raw RGBA8 pixels, rows from the top.
   bool initWithRawData(const unsigned char* rgba, int width, int height);
   // Raw RGBA8 pixels with rows from the bottom, as GL reads them back.

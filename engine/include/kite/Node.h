@@ -98,7 +98,10 @@ class Node : public Object {
   virtual void setContentSize(const Size& s) { contentSize_ = s; }
   const Size& getContentSize() const { return contentSize_; }
   virtual void setScale(float s) { scaleX_ = scaleY_ = s; }
-  void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+  void setScale(float sx, float sy) {
+    scaleX_ = sx;
+    scaleY_ = sy;
+  }
   virtual void setScaleX(float s) { scaleX_ = s; }
   virtual void setScaleY(float s) { scaleY_ = s; }
   // The x scale; the two are assumed equal.

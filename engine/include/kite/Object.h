@@ -6,8 +6,8 @@
 
 #include <cstddef>
 #include <map>
-#include <string>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 

@@ -22,7 +22,6 @@ class Scene : public Node {
 
  private:
   RefPtr<PhysicsWorld> physicsWorld_;
-
 };
 
 class Layer : public Node {
@@ -30,7 +29,6 @@ class Layer : public Node {
   Layer() = default;
   static Layer* create();
   bool init() override;
-
 };
 
 // A layer filled with one colour; its opacity is the colour's alpha.
@@ -45,7 +43,6 @@ class LayerColor : public Layer {
   virtual bool initWithColor(const Color4B& color, float width, float height);
 
   void draw(DrawContext& context) override;
-
 };
 
 }  // namespace kite

@@ -40,8 +40,7 @@ class SceneFileMemberVariableAssigner {
 class SceneFileCallbackResolver {
  public:
   virtual ~SceneFileCallbackResolver() = default;
-  virtual std::function<void(Node*)> onResolveCallback(Object* target,
-                                                       const std::string& name) = 0;
+  virtual std::function<void(Node*)> onResolveCallback(Object* target, const std::string& name) = 0;
 };
 
 // On a node: called once the whole file is built, children before parents,

@@ -41,8 +41,7 @@ class SceneNodeData {
   // A number (both axes) or [x, y].
   bool getScale(const std::string& key, Vec2* out);
   // One of `choices`.
-  bool getChoice(const std::string& key, const std::vector<std::string>& choices,
-                 std::string* out);
+  bool getChoice(const std::string& key, const std::vector<std::string>& choices, std::string* out);
 
   std::vector<std::string> unusedKeys() const;
   SceneReader* getReader() const { return reader_; }

@@ -61,13 +61,14 @@ class SceneReader : public Object {
   Node* read(const std::string& name, Object* owner = nullptr);
   // The same from text in memory; `source` names it in log lines and
   // nested files are still looked up.
-  Node* readFromString(const std::string& json, const std::string& source,
-                       Object* owner = nullptr);
+  Node* readFromString(const std::string& json, const std::string& source, Object* owner = nullptr);
   static std::string withExtension(const std::string& name);
 
   // Asked when the owner (or the root) does not handle the item itself.
   // Not retained.
-  void setMemberVariableAssigner(SceneFileMemberVariableAssigner* assigner) { assigner_ = assigner; }
+  void setMemberVariableAssigner(SceneFileMemberVariableAssigner* assigner) {
+    assigner_ = assigner;
+  }
   void setCallbackResolver(SceneFileCallbackResolver* resolver) { resolver_ = resolver; }
   // Hears every node after its own listener. Not retained.
   void setNodeLoadedListener(SceneFileNodeLoadedListener* listener) { loadedListener_ = listener; }

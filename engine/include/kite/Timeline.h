@@ -17,7 +17,6 @@
 
 namespace kite {
 
-
 enum class TimelineProperty { Position, Scale, Rotation, Opacity, Color, Visible, SpriteFrame };
 
 // The file's name of a property ("position", "scale", ...), and back; false
@@ -29,16 +28,30 @@ bool isSteppedTimelineProperty(TimelineProperty property);
 
 struct TimelineEasing {
   enum class Kind {
-    Linear, Instant, In, Out, InOut,
-    SineIn, SineOut, SineInOut,
-    ExponentialIn, ExponentialOut, ExponentialInOut,
-    BackIn, BackOut, BackInOut,
-    BounceIn, BounceOut, BounceInOut,
-    ElasticIn, ElasticOut, ElasticInOut,
+    Linear,
+    Instant,
+    In,
+    Out,
+    InOut,
+    SineIn,
+    SineOut,
+    SineInOut,
+    ExponentialIn,
+    ExponentialOut,
+    ExponentialInOut,
+    BackIn,
+    BackOut,
+    BackInOut,
+    BounceIn,
+    BounceOut,
+    BounceInOut,
+    ElasticIn,
+    ElasticOut,
+    ElasticInOut,
   };
   Kind kind = Kind::Linear;
-  float rate = 2;        // in, out, inOut
-  float period = 0.3f;   // elastic
+  float rate = 2;       // in, out, inOut
+  float period = 0.3f;  // elastic
 
   // The eased progress of a segment; Instant holds 0 until the segment ends.
   float apply(float t) const;
@@ -90,7 +103,7 @@ struct TimelineTrack {
 
 struct TimelineCallback {
   float time = 0;
-  std::string name;  // as the file gives it, for logs
+  std::string name;                 // as the file gives it, for logs
   std::function<void(Node*)> call;  // empty when it could not be resolved
 };
 
