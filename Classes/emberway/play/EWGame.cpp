@@ -580,9 +580,6 @@ void EWGame::onTouchEnded(kite::Touch* /*touch*/, kite::Event* /*event*/) {}
 
 namespace {
 
-constexpr int kOrderedPathTag = 11864;
-constexpr int kCollapseIntervalTag = 10010;
-constexpr int kGoalBlockTag = 999;
 constexpr int kTitleDepth = 40;
 constexpr int kLevelNodeDepth = 2;
 constexpr int kPuffDepth = 8;
@@ -701,8 +698,8 @@ void EWGame::loadLevelFile(const std::string& name) {
   gameNode->addChild(levelNode, kLevelNodeDepth);
   levelNode->setPosition(VisibleRect::center());
 
-  const bool ordered = levelNode->getChildByTag(kOrderedPathTag) != nullptr;
-  if (kite::Node* interval = levelNode->getChildByTag(kCollapseIntervalTag)) {
+  const bool ordered = levelNode->getChildByTag(EWGame::kTagOrderedPath) != nullptr;
+  if (kite::Node* interval = levelNode->getChildByTag(EWGame::kTagCollapseInterval)) {
     if (interval->getPosition().x > 0) collapseInterval = interval->getPosition().x;
   }
   wrongTapPenalty = collapseInterval;
@@ -725,7 +722,7 @@ void EWGame::loadLevelFile(const std::string& name) {
     openBeforeGameUI();
     return;
   }
-  if (kite::Node* goal = levelNode->getChildByTag(kGoalBlockTag)) {
+  if (kite::Node* goal = levelNode->getChildByTag(EWBlock::kTagGoal)) {
     if (EWBlock* end = dynamic_cast<EWBlock*>(goal)) {
       end->changeToEndStone();
     } else {

@@ -36,6 +36,11 @@ class EWGame : public kite::Layer {
   static constexpr int kLoadingOverlayDepth = 99;
   // The backdrop is drawn for a visible area this many units high.
   static constexpr float kBackdropDesignHeight = 271.0f;
+  // Marker children of a level file's root: a node with this tag makes the
+  // heroine follow the blocks in file order; one with the other carries the
+  // collapse interval of the darkness in its x position.
+  static constexpr int kTagOrderedPath = 11864;
+  static constexpr int kTagCollapseInterval = 10010;
 
   // A new scene with a physics world (gravity (0, -98)) holding a new play
   // layer, which becomes the process-wide play layer; null (logged) when the
