@@ -466,6 +466,8 @@ bool EWGame::stepDarkness(float dt) {
 
 void EWGame::collapseBlock(EWBlock* block) {
   kite::RefPtr<EWBlock> falling(block);
+  kite::logTagged(kite::LogLevel::Debug, "EWGame", "block collapses at (%.1f, %.1f)",
+                  block->getPositionX(), block->getPositionY());
   block->setBlockActive(false);
   collapseRunning = true;
   heroHasBeenOnBlocks.erase(0);
@@ -684,6 +686,8 @@ void EWGame::loadLevelFile(const std::string& name) {
   {
     // An unsupported file is refused before anything of it is shown.
     const std::vector<EWBlock*> active = getAllBlocksInCurrentLevel();
+    kite::logTagged(kite::LogLevel::Debug, "EWGame", "level file \"%s\" read: %zu active blocks",
+                    file.c_str(), active.size());
     if (active.empty()) {
       kite::log("EWGame: loadLevelFile(\"%s\"): level file \"%s\" has no active block",
                 name.c_str(), file.c_str());
