@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "EWLogoScene.h"
+#include "NomGameScene.h"
+#include "QFAboutUs.h"
 #include "QFAdManager.h"
 #include "QFButton.h"
 #include "QFHelper.h"
@@ -51,6 +54,14 @@ void chooseResolution(kite::SceneManager& sm, const kite::View& view, const kite
   sm.setContentScaleFactor(baseWidth / view.getDesignResolutionSize().width);
 }
 
+// The shared scenes name no game: the logo hands over to the Emberway title
+// and the about page leaves for the Nomvale game, each scene built only when
+// it is needed.
+void setSharedSceneFactories() {
+  QFLogoScene::setNextScene(&EWLogoScene::createScene);
+  QFAboutUs::setBackScene(&NomGameScene::createScene);
+}
+
 void resetAttemptCounters(QFHelper& helper) {
   char key[32];
   for (int i = 0; i < kAttemptCountersReset; ++i) {
@@ -88,6 +99,7 @@ bool GameApp::onLaunch() {
   setupQFLoaderLibrary();
   // Every push button clicks on touch-down, the scene-file ones included.
   QFButton::installTouchDownClick();
+  setSharedSceneFactories();
 
   // Building the first scene brings QFHelper into being, so every later
   // step finds it initialised.

@@ -1,6 +1,7 @@
 #include "QFAboutUs.h"
 
-#include "NomGameScene.h"
+#include <utility>
+
 #include "PlatformBridge.h"
 #include "QFButton.h"
 #include "QFHelper.h"
@@ -37,7 +38,14 @@ constexpr float kLayoutHeight = 480;
 
 bool onAndroid() { return kite::Platform::targetPlatform() == kite::TargetPlatform::Android; }
 
+QFAboutUs::SceneFactory& backSceneFactory() {
+  static QFAboutUs::SceneFactory factory;
+  return factory;
+}
+
 }  // namespace
+
+void QFAboutUs::setBackScene(SceneFactory factory) { backSceneFactory() = std::move(factory); }
 
 kite::Scene* QFAboutUs::createScene() {
   kite::Scene* scene = kite::Scene::create();
@@ -144,10 +152,18 @@ void QFAboutUs::linkButtonTapped(kite::Object* sender, Control::EventType) {
 
 void QFAboutUs::backButtonTapped(kite::Object*, Control::EventType) {
   if (isLeaving) return;
+  const SceneFactory& factory = backSceneFactory();
+  if (!factory) {
+    kite::log("QFAboutUs: no back scene is set; the page stays");
+    return;
+  }
+  kite::Scene* back = factory();
+  if (!back) {
+    kite::log("QFAboutUs: the back scene could not be made; the page stays");
+    return;
+  }
   isLeaving = true;
-  kite::Scene* next = NomGameScene::createScene();
-  if (!next) return;
-  kite::SceneManager::shared().replaceSceneWithFade(next, kBackFade, kite::Color3B::black());
+  kite::SceneManager::shared().replaceSceneWithFade(back, kBackFade, kite::Color3B::black());
 }
 
 void QFAboutUs::update(float) {}

@@ -1,10 +1,13 @@
 // QFAboutUs: the studio's about page. The about artwork comes from the
 // scene file "aboutus" (its button tagged 99 opens the follow page), a row
 // of buttons opens the store pages of the studio's other apps, and the back
-// button fades to the Nomvale game scene. The pages are opened by the
+// button fades to the scene of the back-scene factory (the launch step sets
+// it to the Nomvale game scene: shared components know no game, and a game
+// opens the page with createScene() alone). The pages are opened by the
 // platform side through bridge messages.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,12 @@ class QFAboutUs : public kite::Layer {
  public:
   static constexpr int kFollowButtonTag = 99;
   static constexpr float kBackFade = 0.3f;
+
+  using SceneFactory = std::function<kite::Scene*()>;
+
+  // Where the back button leads, for every about page: called on the tap,
+  // not before. Unset (or a null scene), the tap logs and the page stays.
+  static void setBackScene(SceneFactory factory);
 
   // A new plain scene whose only child is a new about page.
   static kite::Scene* createScene();
@@ -40,7 +49,7 @@ class QFAboutUs : public kite::Layer {
   void followUsTapped(kite::Object* sender, kite::Control::EventType event);
   // The sender's tag is the app's slot in the list.
   void linkButtonTapped(kite::Object* sender, kite::Control::EventType event);
-  // Only the first tap leaves.
+  // Only the first tap that leaves counts.
   void backButtonTapped(kite::Object* sender, kite::Control::EventType event);
 
   const std::vector<std::string>& getAppItems() const { return appItems; }

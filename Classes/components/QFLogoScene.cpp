@@ -1,8 +1,8 @@
 #include "QFLogoScene.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "EWLogoScene.h"
 #include "QFHelper.h"
 #include "VisibleRect.h"
 #include "kite/Log.h"
@@ -28,7 +28,14 @@ kite::Sprite* addCentred(kite::Node* parent, const char* file) {
   return sprite;
 }
 
+QFLogoScene::SceneFactory& nextSceneFactory() {
+  static QFLogoScene::SceneFactory factory;
+  return factory;
+}
+
 }  // namespace
+
+void QFLogoScene::setNextScene(SceneFactory factory) { nextSceneFactory() = std::move(factory); }
 
 kite::Scene* QFLogoScene::createScene() {
   kite::Scene* scene = kite::Scene::create();
@@ -82,7 +89,15 @@ void QFLogoScene::menuCloseCallback(kite::Object* /*sender*/) {
 }
 
 void QFLogoScene::logoEnd(float /*dt*/) {
-  kite::Scene* title = EWLogoScene::createScene();
-  if (!title) return;  // logged; the logo stays
-  kite::SceneManager::shared().replaceScene(title);
+  const SceneFactory& factory = nextSceneFactory();
+  if (!factory) {
+    kite::log("QFLogoScene: no next scene is set; the logo stays");
+    return;
+  }
+  kite::Scene* next = factory();
+  if (!next) {
+    kite::log("QFLogoScene: the next scene could not be made; the logo stays");
+    return;
+  }
+  kite::SceneManager::shared().replaceScene(next);
 }

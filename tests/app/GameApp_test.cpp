@@ -1,6 +1,7 @@
 // GameApp: the launch step (resolution choice, launch count, attempt
-// counters, sound switches, the first scene) and the background and
-// foreground calls, with the application-creation entry.
+// counters, sound switches, the first scene and the scenes that follow the
+// shared logo and about page) and the background and foreground calls,
+// with the application-creation entry.
 #include "GameApp.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "EWLogoScene.h"
 #include "Harness.h"
+#include "NomGameScene.h"
+#include "QFAboutUs.h"
 #include "QFHelper.h"
 #include "QFLogoScene.h"
 #include "kite/Application.h"
@@ -38,7 +42,11 @@ class GameAppTest : public ::testing::Test {
   explicit GameAppTest(HarnessOptions options = HarnessOptions()) : h(options) {
     QFHelper::resetForTesting();
   }
-  ~GameAppTest() override { QFHelper::resetForTesting(); }
+  ~GameAppTest() override {
+    QFHelper::resetForTesting();
+    QFLogoScene::setNextScene(nullptr);
+    QFAboutUs::setBackScene(nullptr);
+  }
 
   // A later launch: the process restarts with the same stored settings.
   void relaunch() {
@@ -116,6 +124,35 @@ TEST_F(GameAppTest, TheLogoSceneRunsFromTheFirstFrameWithoutATransition) {
   EXPECT_FALSE(SceneManager::shared().isInTransition());
   ASSERT_EQ(running->getChildrenCount(), 1u);
   EXPECT_TRUE(dynamic_cast<QFLogoScene*>(running->getChildren().at(0)));
+}
+
+// The shared scenes name no game; the launch gives them their successors.
+TEST_F(GameAppTest, TheLogoHandsOverToTheEmberwayTitle) {
+  app.onLaunch();
+  h.stepSeconds(QFLogoScene::kShowSeconds + 0.1);
+  kite::Scene* running = SceneManager::shared().getRunningScene();
+  ASSERT_TRUE(running);
+  EXPECT_FALSE(SceneManager::shared().isInTransition());
+  ASSERT_EQ(running->getChildrenCount(), 1u);
+  EXPECT_TRUE(dynamic_cast<EWLogoScene*>(running->getChildren().at(0)));
+}
+
+TEST_F(GameAppTest, TheAboutPageLeavesForTheNomvaleGame) {
+  app.onLaunch();
+  kite::Scene* about = QFAboutUs::createScene();
+  ASSERT_TRUE(about);
+  SceneManager::shared().replaceScene(about);
+  h.step(1);
+  auto* page = dynamic_cast<QFAboutUs*>(about->getChildren().at(0));
+  ASSERT_TRUE(page);
+  page->backButtonTapped(nullptr, kite::Control::EventType::TouchUpInside);
+  h.stepSeconds(QFAboutUs::kBackFade + 0.1);
+  kite::Scene* running = SceneManager::shared().getRunningScene();
+  ASSERT_TRUE(running);
+  EXPECT_NE(running, about);
+  ASSERT_EQ(running->getChildrenCount(), 1u);
+  EXPECT_TRUE(dynamic_cast<NomGameScene*>(running->getChildren().at(0)));
+  EXPECT_TRUE(running->getPhysicsWorld());
 }
 
 TEST_F(GameAppTest, EachLaunchAddsOneToBootTimes) {

@@ -1,5 +1,6 @@
 // The about page: layout of the app buttons, the store and follow messages,
-// and the back button's single fade to the Nomvale game scene.
+// and the back button's single 0.3 s fade to the scene of its back-scene
+// factory, built on the tap; without one the page stays.
 #include "QFAboutUs.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "NomGameScene.h"
 #include "kite/Config.h"
 #include "kite/ControlButton.h"
 #include "kite/PlatformChannel.h"
@@ -113,24 +113,81 @@ TEST(QFAboutUsTest, FollowButtonOfTheSceneFileSendsOpenFacebook) {
             std::vector<std::string>{overlay_test::bridgeText("openFacebook")});
 }
 
-TEST(QFAboutUsTest, BackButtonFadesOnceToTheGameScene) {
+// The back-scene factory is process-wide: each test starts and ends without
+// one.
+struct BackSceneReset {
+  BackSceneReset() { QFAboutUs::setBackScene(nullptr); }
+  ~BackSceneReset() { QFAboutUs::setBackScene(nullptr); }
+};
+
+const Vec2 kBackButton(450, 290);
+
+TEST(QFAboutUsTest, BackButtonBuildsItsSceneOnTheTapAndFadesOnceThroughBlack) {
+  BackSceneReset reset;
   OverlayEnv env;
+  int built = 0;
+  kite::Scene* back = nullptr;
+  QFAboutUs::setBackScene([&] {
+    ++built;
+    back = kite::Scene::create();
+    return back;
+  });
   kite::Scene* scene = env.h.runScene(QFAboutUs::createScene());
   QFAboutUs* page = pageOf(scene);
   ASSERT_TRUE(page);
+  EXPECT_EQ(built, 0);
   kite::SceneManager& sm = kite::SceneManager::shared();
-  env.h.tap(Vec2(450, 290));
+  env.h.tap(kBackButton);
+  EXPECT_EQ(built, 1);
   ASSERT_TRUE(sm.isInTransition());
   EXPECT_EQ(sm.getTransitionColor(), kite::Color3B::black());
-  env.h.stepSeconds(0.1);
-  // A second tap must not restart the fade.
+  EXPECT_EQ(sm.getRunningScene(), back);
+  // A second tap during the fade starts nothing.
   page->backButtonTapped(nullptr, kite::Control::EventType::TouchUpInside);
-  env.h.stepSeconds(0.2);
-  EXPECT_FALSE(sm.isInTransition());
-  kite::Scene* running = sm.getRunningScene();
-  ASSERT_TRUE(running);
-  ASSERT_EQ(running->getChildrenCount(), 1u);
-  EXPECT_TRUE(dynamic_cast<NomGameScene*>(running->getChildren().at(0)));
+  EXPECT_EQ(built, 1);
+  // The fade starts in the tap's frame and lasts 0.3 s: 18 frames more.
+  int frames = 0;
+  while (sm.isInTransition() && frames < 100) {
+    env.h.step(1);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 18);
+  EXPECT_EQ(sm.getRunningScene(), back);
+  EXPECT_EQ(built, 1);
+}
+
+// Without a factory, or with one that makes no scene, a tap logs and the
+// page keeps running; a later tap with a working factory still leaves.
+TEST(QFAboutUsTest, WithoutABackSceneTheTapLogsAndThePageStays) {
+  struct Case {
+    const char* name;
+    QFAboutUs::SceneFactory factory;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"unset", nullptr, "QFAboutUs: no back scene is set; the page stays"},
+      {"null scene", [] { return static_cast<kite::Scene*>(nullptr); },
+       "QFAboutUs: the back scene could not be made; the page stays"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BackSceneReset reset;
+    OverlayEnv env;
+    QFAboutUs::setBackScene(c.factory);
+    kite::Scene* scene = env.h.runScene(QFAboutUs::createScene());
+    kite::SceneManager& sm = kite::SceneManager::shared();
+    env.h.tap(kBackButton);
+    env.h.stepSeconds(0.5);
+    EXPECT_EQ(env.h.log().count(c.logged), 1u);
+    EXPECT_FALSE(sm.isInTransition());
+    EXPECT_EQ(sm.getRunningScene(), scene);
+
+    kite::Scene* back = nullptr;
+    QFAboutUs::setBackScene([&] { return back = kite::Scene::create(); });
+    env.h.tap(kBackButton);
+    EXPECT_TRUE(sm.isInTransition());
+    EXPECT_EQ(sm.getRunningScene(), back);
+  }
 }
 
 }  // namespace

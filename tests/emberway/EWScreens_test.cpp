@@ -124,8 +124,10 @@ TEST(EWLogoSceneTapTest, FirstLevelGoesThroughTheOpeningStory) {
 TEST(EWLogoSceneTapTest, LaunchReachesTheFirstLevelByTapping) {
   PlayEnv env;
   env.useLevelCount(6);
+  QFLogoScene::setNextScene(&EWLogoScene::createScene);  // as the launch step sets it
   env.h.runScene(QFLogoScene::createScene());
   env.h.stepSeconds(QFLogoScene::kShowSeconds + 0.1);
+  QFLogoScene::setNextScene(nullptr);
   EWLogoScene* title = childOfType<EWLogoScene>(running());
   ASSERT_TRUE(title);
   env.h.tap(kAnywhere);  // still in the intro
