@@ -2,7 +2,10 @@
 // one attempt at one level: the scrolling backdrop, the game node with the
 // level and the heroine, the scene light, the home page and in-game controls,
 // and the state of the attempt. enterLevel() is the one way into a level from
-// outside a play scene. Main thread only.
+// outside a play scene. Main thread only. The class is one, its code split
+// by concern: EWGame.cpp (scene, entry, backdrop), EWGameStep.cpp (the
+// per-frame step and darkness), EWGameLevelLoad.cpp, EWGameHomePage.cpp and
+// EWGameTaps.cpp (taps and hazards spawned at run time).
 #pragma once
 
 #include <string>
@@ -258,6 +261,11 @@ class EWGame : public kite::Layer {
   void addMenuLabel(kite::Node* button, const std::string& key, float x, float height);
   void addShapeButton(kite::ControlButton* button, const kite::Vec2& position);
   void readStarTimes();
+  // A decimal number in any locale; 0 when the text does not start with one.
+  static float parseDecimal(const std::string& text);
+  // The level list's entry at the current level index; "level_1" past its
+  // end.
+  static std::string currentLevelFile();
   void startLevel();
   void buildBackdropStrips(int artSet);
   void followHeroWithCamera(float dt);
@@ -273,7 +281,6 @@ class EWGame : public kite::Layer {
   void heroPointsOver(const EWBlock* block, kite::Vec2* above, kite::Vec2* landing) const;
   void showErrorCube(EWBlock* block);
 
- protected:
   // The state of the attempt, shared by every step of the play.
   kite::Label* timeLabel = nullptr;
   kite::Node* timeStarNode = nullptr;
