@@ -11,6 +11,7 @@
 #include "EWFlyingBoom.h"
 #include "EWGame.h"
 #include "EWHero.h"
+#include "kite/ControlButton.h"
 #include "kite/Log.h"
 #include "kite/Scene.h"
 #include "kite/Sprite.h"
@@ -380,6 +381,104 @@ TEST(EWBlockTest, BouncerWithoutABlockAboveIsLandedOn) {
   s.env.h.stepSeconds(0.25);
   EXPECT_EQ(s.hero->getStandingBlock(), bouncer);
   EXPECT_EQ(s.hero->getNextStandingBlock(), nullptr);
+}
+
+// A bouncer with nothing above takes her as a plain block, so a tap queued
+// during the jump onto it plays when she lands there.
+TEST(EWBlockTest, BouncerTakenAsAPlainBlockReplaysTheQueuedTap) {
+  using play_test::block;
+  using play_test::LevelEnv;
+  using Ev = kite::Control::EventType;
+  LevelEnv env;
+  EWGame* game = env.play({block(0, 0, "1"), block(38, 0, "2", EWBlock::kTagBouncer),
+                           block(76, 0, "1"), block(114, 0, "2", EWBlock::kTagGoal)});
+  ASSERT_TRUE(game && game->getCanInteractGame());
+  EWBlock* bouncer = LevelEnv::blockAt(game, 1);
+  ASSERT_TRUE(bouncer->getIsBouncer());
+  game->colorButtonTapped(game->getStarButton(), Ev::TouchDown);
+  game->colorButtonTapped(game->getMoonButton(), Ev::TouchDown);
+  EXPECT_EQ(game->getTapSeq(), "1");
+  env.h.stepSeconds(0.25);
+  EXPECT_EQ(game->getTapSeq(), "");
+  EXPECT_EQ(game->getWrongInputTimes(), 0);
+  EXPECT_EQ(game->getJumpCount(), 2);
+  EXPECT_EQ(game->getTargetBlock(), LevelEnv::blockAt(game, 2));
+  env.h.stepSeconds(0.3);
+  EXPECT_EQ(game->getHero()->getStandingBlock(), LevelEnv::blockAt(game, 2));
+}
+
+// A bouncer with a block straight above: the bounce sounds, records the
+// bouncer as her last place and as visited, and she ends on the upper block.
+TEST(EWBlockTest, BouncerSendsHerOnToTheBlockAbove) {
+  using play_test::block;
+  using play_test::LevelEnv;
+  LevelEnv env;
+  env.h.writeResource("bounce.mp3", "tone");
+  EWGame* game = env.play({block(0, 0, "1"), block(38, 0, "2", EWBlock::kTagBouncer),
+                           block(38, 60, "1"), block(76, 60, "2", EWBlock::kTagGoal)});
+  ASSERT_TRUE(game && game->getCanInteractGame());
+  EWBlock* bouncer = LevelEnv::blockAt(game, 1);
+  EWBlock* upper = LevelEnv::blockAt(game, 2);
+  EWHero* hero = game->getHero();
+  ASSERT_EQ(bouncer->findUpperBlock(), upper);
+  env.audio->clear();
+  ASSERT_TRUE(game->colorButtonTappedAsType(2));
+  env.h.stepSeconds(0.25);
+  EXPECT_EQ(env.effects("bounce.mp3"), 1u);
+  EXPECT_EQ(game->getHeroLastPos(), bouncer->getPosition());
+  ASSERT_EQ(game->getHeroHasBeenOnBlocks().size(), 1u);
+  EXPECT_EQ(game->getHeroHasBeenOnBlocks().at(0), bouncer);
+  EXPECT_EQ(hero->getStandingBlock(), nullptr);
+  EXPECT_EQ(hero->getNextStandingBlock(), bouncer);
+
+  env.h.stepSeconds(0.5);
+  EXPECT_EQ(hero->getStandingBlock(), upper);
+  EXPECT_NE(hero->getStandingBlock(), bouncer);
+  ASSERT_EQ(game->getHeroHasBeenOnBlocks().size(), 2u);
+  EXPECT_EQ(game->getHeroHasBeenOnBlocks().at(1), upper);
+  EXPECT_EQ(game->getHeroLastPos(), upper->getPosition());
+  const float rise =
+      upper->getBlockSize().height / 2 + hero->getSpriteBody()->getBoundingBox().size.height / 2;
+  const kite::Vec2 top = EWGame::convertBetween(upper->getParent(), hero->getParent(),
+                                                upper->getPosition() + kite::Vec2(0, rise));
+  EXPECT_NEAR(hero->getPositionX(), top.x, 0.01);
+  EXPECT_NEAR(hero->getPositionY(), top.y, 0.01);
+}
+
+// A shown light flies off when she comes within 20 units of it, only while
+// taps are accepted.
+TEST(EWBlockTest, LightFliesWhenSheComesNear) {
+  const struct {
+    const char* what;
+    float distance;
+    bool input;
+    bool flies;
+  } cases[] = {
+      {"19.5 units away", 19.5f, true, true},
+      {"20.5 units away", 20.5f, true, false},
+      {"near, input off", 5.0f, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelStage s;
+    EWBlock* block = s.addBlock(0, kite::Vec2(100, 40));
+    s.env.h.step();
+    kite::Node* light = block->getCoin();
+    ASSERT_TRUE(light);
+    EXPECT_EQ(light->getPosition(), kite::Vec2(17, 48));
+    light->setVisible(true);
+    s.game->setCanInteractGame(c.input);
+    const kite::Vec2 lightAt = block->convertToWorldSpace(light->getPosition());
+    s.hero->setPosition(s.level->convertToNodeSpace(lightAt + kite::Vec2(c.distance, 0)));
+    s.env.h.step();
+    EXPECT_EQ(light->getNumberOfRunningActions() > 0, c.flies);
+    if (!c.flies) continue;
+    // It stays a child of the block and has faded out by the end of its 3 s.
+    s.env.h.stepSeconds(3.0);
+    EXPECT_EQ(light->getParent(), block);
+    EXPECT_EQ(light->getOpacity(), 0);
+    EXPECT_GT(light->getPositionY(), 48);
+  }
 }
 
 }  // namespace

@@ -275,7 +275,8 @@ void EWBlock::willLand() {
   // A bouncer with nothing above it takes her as a plain block would, so she
   // never hangs in the air.
   EWBlock* upper = isBouncer ? findUpperBlock() : nullptr;
-  if (isBouncer && !upper)
+  landedAsPlain = isBouncer && !upper;
+  if (landedAsPlain)
     kite::log("EWBlock: willLand: bouncer at (%.1f, %.1f) has no block above it; landing on it",
               getPositionX(), getPositionY());
   if (!upper) {
@@ -372,9 +373,10 @@ void EWBlock::onLanded() {
       game->showGameCompleteDelay(1.5f);
     }
     addGoalLights();
-  } else if (!isBouncer && blockActive) {
+  } else if ((!isBouncer || landedAsPlain) && blockActive) {
     replayQueuedTap();
   }
+  landedAsPlain = false;
   if (hero) hero->setIsJumping(false);
 }
 

@@ -125,6 +125,9 @@ class EWBlock : public kite::Node,
   kite::Node* coin = nullptr;
   bool hasEntered = false;
   bool isBouncer = false;
+  // The jump under way took her onto this bouncer as onto a plain block
+  // (nothing above it), so her landing replays a queued tap.
+  bool landedAsPlain = false;
   bool isDirectionBlock = false;
   kite::Size blockSize = kite::Size(38, 38);
   EWGame* game = nullptr;
