@@ -213,14 +213,18 @@ struct MarkerCase {
   int passed;
   bool shown;
   kite::Vec2 at;
+  int soulTimes;  // the count of readable stored positions afterwards
 };
 
 TEST(EWGameLevelLoadTest, LastDeathMarkerSnapsToANearBlock) {
   const MarkerCase cases[] = {
-      {"snapped to the block at (12, 48)", "12.00,40.50", 0, true, kite::Vec2(10, 60)},
-      {"no block within 10", "12.00,20.00", 0, true, kite::Vec2(10, 32)},
-      {"passed level", "12.00,40.50", 1, false, kite::Vec2()},
-      {"malformed", "12", 0, false, kite::Vec2()},
+      {"snapped to the block at (12, 48)", "12.00,40.50", 0, true, kite::Vec2(10, 60), 1},
+      {"no block within 10", "12.00,20.00", 0, true, kite::Vec2(10, 32), 1},
+      {"passed level", "12.00,40.50", 1, false, kite::Vec2(), 0},
+      {"too short", "12", 0, false, kite::Vec2(), 0},
+      {"one piece", "12.00", 0, false, kite::Vec2(), 0},
+      // Two pieces are counted before the numbers are read.
+      {"second piece not a number", "12,abc", 0, false, kite::Vec2(), 1},
   };
   for (const MarkerCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -231,6 +235,7 @@ TEST(EWGameLevelLoadTest, LastDeathMarkerSnapsToANearBlock) {
     ASSERT_TRUE(game && game->getLevelNode());
     env.h.stepSeconds(1.0);
     ASSERT_EQ(game->getLastDeathMarker() != nullptr, c.shown);
+    EXPECT_EQ(QFHelper::getInstance()->getCountOfThings("soulTimes"), c.soulTimes);
     if (c.shown) {
       EXPECT_EQ(game->getLastDeathMarker()->getParent(), game->getLevelNode());
       EXPECT_NEAR(game->getLastDeathMarker()->getPosition().x, c.at.x, 1e-3);

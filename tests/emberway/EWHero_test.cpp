@@ -89,7 +89,10 @@ TEST(EWHeroTest, LastPosTextRoundTripsInEveryLocale) {
   const Case cases[] = {
       {{0, 0}, "0.00,0.00"},
       {{12.5f, -3.25f}, "12.50,-3.25"},
-      {{-0.004f, 0.006f}, "0.00,0.01"},
+      {{-0.004f, 0.006f}, "-0.00,0.01"},
+      // Halfway cases round to even, as the C library's "%.2f" does.
+      {{0.125f, -0.001f}, "0.12,-0.00"},
+      {{0.375f, -2.625f}, "0.38,-2.62"},
       {{-0.5f, 1234.567f}, "-0.50,1234.57"},
       {{100, 7.1f}, "100.00,7.10"},
   };

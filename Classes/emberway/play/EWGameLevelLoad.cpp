@@ -293,7 +293,8 @@ void EWGame::placeHeroSoul() {
   const std::vector<std::string> pieces = QFHelper::gosplit(text, ",");
   if (pieces.size() != 2) return;
   helper->changeCountOfThings("soulTimes", 1);
-  kite::Vec2 p(parseDecimal(pieces[0]), parseDecimal(pieces[1]));
+  kite::Vec2 p;
+  if (!EWHero::parseLastPos(text, p)) return;
   if (std::fabs(p.x - heroLastPos.x) <= kMarkerSame &&
       std::fabs(p.y - heroLastPos.y) <= kMarkerSame)
     return;
