@@ -28,6 +28,12 @@ using play_test::level;
 using play_test::LevelEnv;
 using play_test::PlayEnv;
 
+// The root marker that sets the collapse interval to x seconds.
+std::string interval(float x) {
+  return "{\"kind\": \"node\", \"tag\": " + std::to_string(EWGame::kTagCollapseInterval) +
+         ", \"position\": [" + std::to_string(x) + ", 0]}";
+}
+
 bool homePageOpened(const kite::LogCapture& log) {
   for (const std::string& text : kite::PlatformChannel::shared().sent())
     if (text.find("\"ShowFullScreenAd\"") != std::string::npos) return true;
@@ -268,6 +274,44 @@ TEST(EWGameLevelLoadTest, EveryDemoLevelLoads) {
     env.h.stepSeconds(1.5);
     EXPECT_TRUE(game->getCanInteractGame());
   }
+}
+
+// A second load keeps nothing of the first: counts, the darkness, the jump
+// target, the interval, and the first load's placement of the heroine.
+TEST(EWGameLevelLoadTest, SecondLoadStartsTheAttemptAfresh) {
+  LevelEnv env;
+  EWGame* game = env.play({interval(0.5f), block(0, 0, "1"), block(38, 0, "2"), block(76, 0, "1"),
+                           block(114, 0, "2", EWBlock::kTagGoal)});
+  ASSERT_TRUE(game && game->getCanInteractGame());
+  ASSERT_TRUE(game->colorButtonTappedAsType(2));
+  env.h.stepSeconds(0.4);
+  ASSERT_EQ(game->getJumpCount(), 1);
+  ASSERT_FLOAT_EQ(game->getCollapseInterval(), 0.5f);
+  kite::Node* firstLevel = game->getLevelNode();
+
+  env.h.writeResource("level_1.scene",
+                      level({block(0, 0, "2"), block(38, 0, "1"), block(76, 0, "2")}));
+  env.audio->clear();
+  game->loadLevelFile("level_1");
+  env.h.stepSeconds(0.3);
+  game->loadLevelFile("level_1");
+  ASSERT_TRUE(game->getLevelNode());
+  EXPECT_NE(game->getLevelNode(), firstLevel);
+  EXPECT_EQ(game->getGameNode()->getChildrenCount(), 2u);  // the level and the heroine
+  EXPECT_EQ(game->getLevelBlockCount(), 2);
+  EXPECT_EQ(game->getJumpCount(), 0);
+  EXPECT_EQ(game->getTargetBlock(), nullptr);
+  EXPECT_FLOAT_EQ(game->getCollapseInterval(), 1.0f);
+  EXPECT_FLOAT_EQ(game->getWrongTapPenalty(), 1.0f);
+  EXPECT_FALSE(game->getDarknessStarted());
+  EXPECT_TRUE(game->getHeroHasBeenOnBlocks().empty());
+  EXPECT_FALSE(game->getCanInteractGame());
+
+  // Only the last load places her: one landing puff sound, on its start block.
+  env.h.stepSeconds(1.5);
+  EXPECT_EQ(env.effects("disappear.mp3"), 1u);
+  EXPECT_EQ(game->getHero()->getStandingBlock(), LevelEnv::blockAt(game, 0));
+  EXPECT_TRUE(game->getCanInteractGame());
 }
 
 }  // namespace

@@ -44,6 +44,10 @@ class EWGame : public kite::Layer {
   // collapse interval of the darkness in its x position.
   static constexpr int kTagOrderedPath = 11864;
   static constexpr int kTagCollapseInterval = 10010;
+  // Seconds between two collapses when the level file sets none.
+  static constexpr float kDefaultCollapseInterval = 1.0f;
+  // The game node's action that places the heroine when the intro ends.
+  static constexpr int kTagLevelIntro = 1021;
 
   // A new scene with a physics world (gravity (0, -98)) holding a new play
   // layer, which becomes the process-wide play layer; null (logged) when the
@@ -261,6 +265,7 @@ class EWGame : public kite::Layer {
   void addMenuLabel(kite::Node* button, const std::string& key, float x, float height);
   void addShapeButton(kite::ControlButton* button, const kite::Vec2& position);
   void readStarTimes();
+  void resetAttempt();
   // A decimal number in any locale; 0 when the text does not start with one.
   static float parseDecimal(const std::string& text);
   // The level list's entry at the current level index; "level_1" past its
@@ -304,7 +309,7 @@ class EWGame : public kite::Layer {
   std::vector<std::string> dialogs;
   kite::RefVector<EWBlock> orderedBlocks;
   kite::Sprite* sceneLight = nullptr;
-  float collapseInterval = 1.0f;
+  float collapseInterval = kDefaultCollapseInterval;
   kite::Vec2 heroPrevPos;
   int jumpCount = 0;
   int levelBlockCount = 0;

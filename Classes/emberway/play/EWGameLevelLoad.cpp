@@ -95,13 +95,43 @@ void EWGame::showLevelOpen() {
       })));
 }
 
-void EWGame::loadLevelFile(const std::string& name) {
+// Everything of the attempt that belongs to the level goes with it, so that a
+// second load starts from the state of a first one.
+void EWGame::resetAttempt() {
+  if (gameNode) gameNode->stopActionByTag(kTagLevelIntro);
+  if (hero) {
+    hero->stopAllActions();
+    hero->setStandingBlock(nullptr);
+    hero->setNextStandingBlock(nullptr);
+  }
   heroHasBeenOnBlocks.clear();
   orderedBlocks.clear();
   saveBlock = nullptr;
+  targetBlock = nullptr;
+  lastDropAndDieBlock = nullptr;
+  lastDropBlockPos = kite::Vec2();
+  lastDropHeroPos = kite::Vec2();
+  lastDeathMarker = nullptr;
   hp = 0.5f;
+  levelBlockCount = 0;
+  jumpCount = 0;
+  collapseInterval = kDefaultCollapseInterval;
+  collapseTimer = 0;
+  collapseRunning = false;
+  darknessStarted = false;
+  canInteractGame = false;
+  elapsedTime = -1.0f;
+  pusDisTime = 0;
+  wrongInputTimes = 0;
+  tapSeq.clear();
+  cameraMovingX = false;
+  cameraMovingY = false;
   if (levelNode && levelNode->getParent()) levelNode->removeFromParent();
   levelNode = nullptr;
+}
+
+void EWGame::loadLevelFile(const std::string& name) {
+  resetAttempt();
 
   // The list decides which file is read; callers pass the same entry.
   const std::string file = currentLevelFile();
@@ -194,7 +224,7 @@ void EWGame::loadLevelFile(const std::string& name) {
   for (kite::Node* child : levelNode->getChildren())
     if (dynamic_cast<EWGroundStab*>(child)) child->setLocalZOrder(kSpikeDepth);
 
-  gameNode->runAction(
+  kite::Action* intro =
       kite::Sequence::create(kite::DelayTime::create(kIntroEnd), kite::CallFunc::create([this]() {
                                isCameraFollowingHero = true;
                                placeHeroToFirstBlock();
@@ -203,7 +233,10 @@ void EWGame::loadLevelFile(const std::string& name) {
                                  inGameUI->setOpacity(0);
                                  inGameUI->runAction(kite::FadeIn::create(1.0f));
                                }
-                             })));
+                             }));
+  if (!intro) return;
+  intro->setTag(kTagLevelIntro);
+  gameNode->runAction(intro);
 }
 
 std::vector<EWGroundStab*> EWGame::findNearbyAvailableStabs(const kite::Vec2& point) const {
