@@ -13,6 +13,7 @@
 #include "kite/ControlButton.h"
 #include "kite/EventDispatcher.h"
 #include "kite/Label.h"
+#include "kite/Log.h"
 #include "kite/PlatformChannel.h"
 #include "kite/SceneManager.h"
 #include "play_fixture.h"
@@ -382,6 +383,21 @@ TEST(EWGameHomePageTest, ExitLevelSelectWithoutOneChangesNothing) {
   env.h.stepSeconds(0.4);
   EXPECT_EQ(game->getHomeUI()->getOpacity(), 255);
   EXPECT_TRUE(game->getHomeUI()->isVisible());
+}
+
+// The two hidden shape buttons have no image: building them looks none up.
+TEST(EWGameHomePageTest, HiddenShapeButtonsAreMadeWithoutAnImageQuietly) {
+  PlayEnv env;
+  kite::LogCapture log;
+  kite::RefPtr<EWGame> game = runGame(env, false);
+  ASSERT_TRUE(game);
+  for (kite::ControlButton* button : {game->getShapeButton0(), game->getShapeButton3()}) {
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->getParent(), game->getInGameUI());
+    EXPECT_FALSE(button->isVisible());
+  }
+  EXPECT_FALSE(log.contains("image ''"));
+  EXPECT_FALSE(log.contains("no image \"\""));
 }
 
 }  // namespace
