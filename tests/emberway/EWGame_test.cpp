@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "QFLoaderLibrary.h"
+#include "VisibleRect.h"
 #include "kite/Log.h"
 #include "kite/Physics.h"
 #include "kite/PlatformChannel.h"
@@ -250,6 +251,30 @@ TEST(EWGameTest, RatePromptOnEveryThirtiethLevel) {
     env.h.runScene(EWGame::createScene());
     EXPECT_EQ(QFHelper::getInstance()->getRateAlert() != nullptr, c.offered);
   }
+}
+
+// The named factory runs only the layer's own initialisation: nothing of the
+// play is built and no per-frame step runs; the name is ignored.
+TEST(EWGameTest, NamedFactoryBuildsNothing) {
+  PlayEnv env;
+  for (const char* name : {"", "level_3"}) {
+    SCOPED_TRACE(name);
+    kite::RefPtr<EWGame> game(EWGame::create(name));
+    ASSERT_TRUE(game);
+    EXPECT_FALSE(game->isUpdateScheduled());
+    EXPECT_EQ(game->getChildrenCount(), 0u);
+    EXPECT_EQ(game->getHomeUI(), nullptr);
+    EXPECT_EQ(game->getGameNode(), nullptr);
+    EXPECT_EQ(game->getHero(), nullptr);
+    EXPECT_FLOAT_EQ(game->getStarTime1(), 1.0f);
+    EXPECT_FLOAT_EQ(game->getStarTime2(), 3.0f);
+    EXPECT_EQ(game->getContentSize(), VisibleRect::getVisibleRect().size);
+  }
+  // The plain factory builds the layer.
+  kite::RefPtr<EWGame> built(EWGame::create());
+  ASSERT_TRUE(built);
+  EXPECT_TRUE(built->isUpdateScheduled());
+  EXPECT_TRUE(built->getHomeUI() && built->getGameNode() && built->getHero());
 }
 
 }  // namespace

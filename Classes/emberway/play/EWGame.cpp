@@ -118,6 +118,8 @@ kite::Scene* EWGame::createScene() {
 
 EWGame* EWGame::create() { return kite::create<EWGame>(); }
 
+EWGame* EWGame::create(const std::string& name) { return kite::create<EWGame>(name); }
+
 EWGame* EWGame::getGame() { return s_game; }
 
 kite::Vec2 EWGame::convertBetween(const kite::Node* from, const kite::Node* to,
@@ -136,6 +138,8 @@ EWGame::~EWGame() {
 // Construction and entry
 
 bool EWGame::init() { return kite::Layer::init() && initData(); }
+
+bool EWGame::init(const std::string& /*name*/) { return kite::Layer::init(); }
 
 bool EWGame::initData() {
   readStarTimes();

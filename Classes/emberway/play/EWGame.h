@@ -54,6 +54,9 @@ class EWGame : public kite::Layer {
   // scene cannot be made.
   static kite::Scene* createScene();
   static EWGame* create();
+  // Runs only the layer's own initialisation (no initData: nothing is built
+  // and no per-frame step is scheduled); the name is ignored.
+  static EWGame* create(const std::string& name);
   // The play layer most recently made by createScene(), or null once that
   // layer has gone.
   static EWGame* getGame();
@@ -79,6 +82,7 @@ class EWGame : public kite::Layer {
   EWGame() = default;
   ~EWGame() override;
   bool init() override;
+  virtual bool init(const std::string& name);
   void onEnter() override;
   void onExit() override;
   void update(float dt) override;
