@@ -114,8 +114,13 @@ TEST(EWBlockTest, KindsByTagAtFirstEntry) {
     bool direction;
   };
   const Case cases[] = {
-      {114, true, false},  {112, false, true},  {113, false, true}, {11, false, false},
-      {119, false, false}, {999, false, false}, {0, false, false},
+      {EWBlock::kTagBouncer, true, false},
+      {EWBlock::kTagArrowLeft, false, true},
+      {EWBlock::kTagArrowRight, false, true},
+      {EWBlock::kTagSpawner, false, false},
+      {EWBlock::kTagCheckpoint, false, false},
+      {EWBlock::kTagGoal, false, false},
+      {0, false, false},
   };
   for (const Case& c : cases) {
     EWBlock* block = s.addBlock(c.tag, kite::Vec2(0, 0));
@@ -132,7 +137,7 @@ TEST(EWBlockTest, RetaggingAddsTheNewKindAndKeepsTheOld) {
   LevelStage s;
   EWBlock* block = s.addBlock(0, kite::Vec2(0, 0));
   ASSERT_FALSE(block->getIsBouncer());
-  block->setTag(114);
+  block->setTag(EWBlock::kTagBouncer);
   block->updateType();
   EXPECT_TRUE(block->getIsBouncer());
   ASSERT_TRUE(block->getCoin());
@@ -140,7 +145,7 @@ TEST(EWBlockTest, RetaggingAddsTheNewKindAndKeepsTheOld) {
   // An arrow only when no marker is there yet.
   EWBlock* marked = s.addBlock(0, kite::Vec2(0, 0));
   marked->addChild(kite::Node::create(), 0, EWBlock::kTagMarker);
-  marked->setTag(112);
+  marked->setTag(EWBlock::kTagArrowLeft);
   marked->updateType();
   EXPECT_FALSE(marked->getIsDirectionBlock());
 }
@@ -246,9 +251,9 @@ TEST(EWBlockTest, LandingRulesByKind) {
   const Case cases[] = {
       {"plain", 0, false, true, false},
       {"start", 0, true, false, true},
-      {"start tagged 112", 112, true, false, false},
-      {"arrow left", 112, false, true, false},
-      {"arrow right", 113, false, true, true},
+      {"start tagged 112", EWBlock::kTagArrowLeft, true, false, false},
+      {"arrow left", EWBlock::kTagArrowLeft, false, true, false},
+      {"arrow right", EWBlock::kTagArrowRight, false, true, true},
   };
   for (const Case& c : cases) {
     LevelStage s;
@@ -270,8 +275,9 @@ TEST(EWBlockTest, LandingRulesByKind) {
 
 TEST(EWBlockTest, TwiceLandedIsListedTwiceAndSpawnerFiresEachTime) {
   play_test::LevelEnv env;
-  EWGame* game = env.play({play_test::block(0, 0, "1"), play_test::block(60, 10, "2", 11),
-                           play_test::block(120, 10, "1", 999)});
+  EWGame* game =
+      env.play({play_test::block(0, 0, "1"), play_test::block(60, 10, "2", EWBlock::kTagSpawner),
+                play_test::block(120, 10, "1", EWBlock::kTagGoal)});
   ASSERT_TRUE(game && game->getCanInteractGame());
   EWBlock* spawner = play_test::LevelEnv::blockAt(game, 1);
   const size_t before = game->getHeroHasBeenOnBlocks().size();
@@ -296,7 +302,8 @@ TEST(EWBlockTest, TwiceLandedIsListedTwiceAndSpawnerFiresEachTime) {
 
 TEST(EWBlockTest, FallingStoneDropsOntoItsPointAndGoes) {
   play_test::LevelEnv env;
-  EWGame* game = env.play({play_test::block(0, 0, "1"), play_test::block(60, 0, "2", 999)});
+  EWGame* game =
+      env.play({play_test::block(0, 0, "1"), play_test::block(60, 0, "2", EWBlock::kTagGoal)});
   ASSERT_TRUE(game && game->getLevelNode());
   const size_t children = game->getLevelNode()->getChildrenCount();
   game->createFallingBoomAtPoint(kite::Vec2(30, 40), "snow");
@@ -317,7 +324,7 @@ TEST(EWBlockTest, FallingStoneDropsOntoItsPointAndGoes) {
 
 TEST(EWBlockTest, CheckpointBecomesTheSaveBlock) {
   LevelStage s;
-  EWBlock* checkpoint = s.addBlock(119, kite::Vec2(0, 0));
+  EWBlock* checkpoint = s.addBlock(EWBlock::kTagCheckpoint, kite::Vec2(0, 0));
   checkpoint->onLanded();
   EXPECT_EQ(s.game->getSaveBlock(), checkpoint);
 }
@@ -325,7 +332,7 @@ TEST(EWBlockTest, CheckpointBecomesTheSaveBlock) {
 TEST(EWBlockTest, GoalTurnsInputOffAndLeavesQueuedTaps) {
   LevelStage s;
   s.game->setTapSeq("12");
-  EWBlock* goal = s.addBlock(999, kite::Vec2(0, 0));
+  EWBlock* goal = s.addBlock(EWBlock::kTagGoal, kite::Vec2(0, 0));
   goal->changeToEndStone();
   goal->onLanded();
   EXPECT_FALSE(s.game->getCanInteractGame());
@@ -372,7 +379,7 @@ TEST(EWBlockTest, LandingOnAnInactiveBlockDropsTheHeroine) {
 // With nothing above it a bouncer is landed on like a plain block.
 TEST(EWBlockTest, BouncerWithoutABlockAboveIsLandedOn) {
   LevelStage s;
-  EWBlock* bouncer = s.addBlock(114, kite::Vec2(0, 0));
+  EWBlock* bouncer = s.addBlock(EWBlock::kTagBouncer, kite::Vec2(0, 0));
   s.hero->setPosition(-38, 19 + s.hero->getSpriteBody()->getBoundingBox().size.height / 2);
   bouncer->willLand();
   EXPECT_EQ(bouncer->findUpperBlock(), nullptr);

@@ -27,12 +27,7 @@ using play_test::block;
 using play_test::level;
 using play_test::LevelEnv;
 using play_test::PlayEnv;
-
-// The root marker that sets the collapse interval to x seconds.
-std::string interval(float x) {
-  return "{\"kind\": \"node\", \"tag\": " + std::to_string(EWGame::kTagCollapseInterval) +
-         ", \"position\": [" + std::to_string(x) + ", 0]}";
-}
+using play_test::rootMarker;
 
 bool homePageOpened(const kite::LogCapture& log) {
   for (const std::string& text : kite::PlatformChannel::shared().sent())
@@ -43,19 +38,19 @@ bool homePageOpened(const kite::LogCapture& log) {
 TEST(EWGameLevelLoadTest, FixtureLevelBuildsItsClassesAndFillsTheOrderedPath) {
   LevelEnv env;
   EWGame* game = env.load(level({
-      "{\"kind\": \"node\", \"tag\": 11864}",
-      "{\"kind\": \"node\", \"tag\": 10010, \"position\": [0.5, 0]}",
+      rootMarker(EWGame::kTagOrderedPath),
+      rootMarker(EWGame::kTagCollapseInterval, 0.5f),
       block(0, 0, "1"),
       "{\"kind\": \"sprite\", \"class\": \"EWGroundStab\", \"name\": \"delay:1.5,\", "
       "\"position\": [2, -25]}",
-      block(60, 10, "2", 112),
+      block(60, 10, "2", EWBlock::kTagArrowLeft),
       "{\"kind\": \"sprite\", \"class\": \"EWCrashingBoom\", \"position\": [56, 44]}",
       "{\"kind\": \"sprite\", \"class\": \"EWFallingBoom\", \"position\": [90, 80]}",
       "{\"kind\": \"sprite\", \"class\": \"QFTrigger\", \"name\": \"t:showDialog,delay:0.5,\", "
       "\"properties\": [{\"name\": \"pString\", \"type\": \"text\", \"value\": \"a//b\"}]}",
       "{\"kind\": \"node\", \"class\": \"QFO\"}",
       "{\"kind\": \"sprite\"}",
-      block(120, 20, "1", 999),
+      block(120, 20, "1", EWBlock::kTagGoal),
   }));
   ASSERT_TRUE(game);
   kite::Node* root = game->getLevelNode();
@@ -70,7 +65,7 @@ TEST(EWGameLevelLoadTest, FixtureLevelBuildsItsClassesAndFillsTheOrderedPath) {
   EXPECT_EQ(static_cast<EWBlock*>(kids.at(4))->getType(), "2");
   EXPECT_TRUE(dynamic_cast<EWGroundStab*>(kids.at(3)));
   EXPECT_EQ(QFHelper::findPropertyFrom(kids.at(3)->getName(), "delay:", ","), "1.5");
-  EXPECT_EQ(kids.at(4)->getTag(), 112);
+  EXPECT_EQ(kids.at(4)->getTag(), EWBlock::kTagArrowLeft);
   EXPECT_TRUE(dynamic_cast<EWCrashingBoom*>(kids.at(5)));
   EXPECT_TRUE(dynamic_cast<EWFallingBoom*>(kids.at(6)));
   ASSERT_TRUE(dynamic_cast<QFTrigger*>(kids.at(7)));
@@ -78,8 +73,8 @@ TEST(EWGameLevelLoadTest, FixtureLevelBuildsItsClassesAndFillsTheOrderedPath) {
   EXPECT_EQ(QFHelper::findPropertyFrom(kids.at(7)->getName(), "tm:", ","), "");
   EXPECT_TRUE(dynamic_cast<QFO*>(kids.at(8)));
   EXPECT_FALSE(dynamic_cast<EWBlock*>(kids.at(9)));  // decoration
-  EXPECT_EQ(kids.at(10)->getTag(), 999);
-  EXPECT_TRUE(kids.at(2)->getChildByTag(1));  // the cube
+  EXPECT_EQ(kids.at(10)->getTag(), EWBlock::kTagGoal);
+  EXPECT_TRUE(kids.at(2)->getChildByTag(EWBlock::kTagCube));
 
   ASSERT_EQ(game->getOrderedBlocks().size(), 3u);
   EXPECT_EQ(game->getOrderedBlocks().at(0), kids.at(2));
@@ -101,14 +96,11 @@ struct VocabularyCase {
 TEST(EWGameLevelLoadTest, RootMarkersSetTheIntervalAndTheOrderedPath) {
   const VocabularyCase cases[] = {
       {"no markers", {}, 1.0f, false},
-      {"interval 0.5",
-       {"{\"kind\": \"node\", \"tag\": 10010, \"position\": [0.5, 0]}"},
-       0.5f,
-       false},
-      {"interval -2", {"{\"kind\": \"node\", \"tag\": 10010, \"position\": [-2, 0]}"}, 1.0f, false},
-      {"interval 0", {"{\"kind\": \"node\", \"tag\": 10010, \"position\": [0, 0]}"}, 1.0f, false},
+      {"interval 0.5", {rootMarker(EWGame::kTagCollapseInterval, 0.5f)}, 0.5f, false},
+      {"interval -2", {rootMarker(EWGame::kTagCollapseInterval, -2)}, 1.0f, false},
+      {"interval 0", {rootMarker(EWGame::kTagCollapseInterval, 0)}, 1.0f, false},
       {"decoration sprite as ordered marker",
-       {"{\"kind\": \"sprite\", \"tag\": 11864}"},
+       {rootMarker(EWGame::kTagOrderedPath, 0, "sprite")},
        1.0f,
        true},
   };
@@ -235,13 +227,13 @@ TEST(EWGameLevelLoadTest, LastDeathMarkerSnapsToANearBlock) {
   for (const MarkerCase& c : cases) {
     SCOPED_TRACE(c.what);
     LevelEnv env;
-    kite::Settings::shared().setStringForKey("lv_lastpos:0", c.stored);
-    if (c.passed) QFHelper::getInstance()->changeCountOfThings("lv_rate:0", c.passed);
+    kite::Settings::shared().setStringForKey(EWHero::lastPosKey(0), c.stored);
+    if (c.passed) QFHelper::getInstance()->changeCountOfThings(EWGame::levelRateKey(0), c.passed);
     EWGame* game = env.load(level({block(-200, 0, "1"), block(12, 48, "2")}));
     ASSERT_TRUE(game && game->getLevelNode());
     env.h.stepSeconds(1.0);
     ASSERT_EQ(game->getLastDeathMarker() != nullptr, c.shown);
-    EXPECT_EQ(QFHelper::getInstance()->getCountOfThings("soulTimes"), c.soulTimes);
+    EXPECT_EQ(QFHelper::getInstance()->getCountOfThings(EWGame::kKeySoulTimes), c.soulTimes);
     if (c.shown) {
       EXPECT_EQ(game->getLastDeathMarker()->getParent(), game->getLevelNode());
       EXPECT_NEAR(game->getLastDeathMarker()->getPosition().x, c.at.x, 1e-3);
@@ -270,7 +262,7 @@ TEST(EWGameLevelLoadTest, EveryDemoLevelLoads) {
     EWGame* game = EWGame::getGame();
     ASSERT_TRUE(game && game->getLevelNode());
     EXPECT_GE(game->getLevelBlockCount(), 1);
-    EXPECT_TRUE(game->getLevelNode()->getChildByTag<EWBlock>(999));
+    EXPECT_TRUE(game->getLevelNode()->getChildByTag<EWBlock>(EWBlock::kTagGoal));
     env.h.stepSeconds(1.5);
     EXPECT_TRUE(game->getCanInteractGame());
   }
@@ -280,8 +272,9 @@ TEST(EWGameLevelLoadTest, EveryDemoLevelLoads) {
 // target, the interval, and the first load's placement of the heroine.
 TEST(EWGameLevelLoadTest, SecondLoadStartsTheAttemptAfresh) {
   LevelEnv env;
-  EWGame* game = env.play({interval(0.5f), block(0, 0, "1"), block(38, 0, "2"), block(76, 0, "1"),
-                           block(114, 0, "2", EWBlock::kTagGoal)});
+  EWGame* game =
+      env.play({rootMarker(EWGame::kTagCollapseInterval, 0.5f), block(0, 0, "1"), block(38, 0, "2"),
+                block(76, 0, "1"), block(114, 0, "2", EWBlock::kTagGoal)});
   ASSERT_TRUE(game && game->getCanInteractGame());
   ASSERT_TRUE(game->colorButtonTappedAsType(2));
   env.h.stepSeconds(0.4);

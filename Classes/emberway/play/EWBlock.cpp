@@ -205,7 +205,8 @@ void EWBlock::updateType() {
     isDirectionBlock = true;
     if (kite::Node* arrow = readScene("wisp_return", this, true)) {
       arrow->setCascadeOpacityEnabled(true);
-      if (kite::Node* inner = arrow->getChildByTag(11)) inner->setCascadeOpacityEnabled(true);
+      if (kite::Node* inner = arrow->getChildByTag(kTagArrowInner))
+        inner->setCascadeOpacityEnabled(true);
       arrow->setPosition(blockSize.width / 2, blockSize.height - 6);
       if (tag == kTagArrowRight) arrow->setScale(-1, 1);
       addChild(arrow, -1, kTagMarker);

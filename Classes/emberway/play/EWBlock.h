@@ -36,6 +36,8 @@ class EWBlock : public kite::Node,
   static constexpr int kTagMarker = 1188;
   static constexpr int kTagErrorCube = 11822;
   static constexpr int kTagCubeOverlay = 117;
+  // The part of the arrow scene file "wisp_return" whose opacity cascades.
+  static constexpr int kTagArrowInner = 11;
   static constexpr int kTagHeroDip = 114;
   static constexpr int kTagBlockDip = 118889;
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,13 @@ std::vector<Strip> stripsOf(const Strip (&table)[N]) {
   return std::vector<Strip>(table, table + N);
 }
 
+// A stored key of one level: format holds one "%d".
+std::string formatKey(const char* format, int level) {
+  char key[64];
+  std::snprintf(key, sizeof key, format, level);
+  return key;
+}
+
 std::vector<Strip> stripsOfArtSet(int artSet) {
   if (artSet == 0) return stripsOf(kForest);
   if (artSet == 1) return stripsOf(kTemple);
@@ -121,6 +129,10 @@ EWGame* EWGame::create() { return kite::create<EWGame>(); }
 EWGame* EWGame::create(const std::string& name) { return kite::create<EWGame>(name); }
 
 EWGame* EWGame::getGame() { return s_game; }
+
+std::string EWGame::levelAttemptsKey(int level) { return formatKey(kKeyLevelAttempts, level); }
+
+std::string EWGame::levelRateKey(int level) { return formatKey(kKeyLevelRate, level); }
 
 kite::Vec2 EWGame::convertBetween(const kite::Node* from, const kite::Node* to,
                                   const kite::Vec2& point) {
@@ -206,8 +218,8 @@ void EWGame::onEnter() {
     return;
   }
   QFHelper* helper = QFHelper::getInstance();
-  helper->changeCountOfThings("atps", 1);
-  const int attempts = helper->getCountOfThings("atps");
+  helper->changeCountOfThings(kKeyAttempts, 1);
+  const int attempts = helper->getCountOfThings(kKeyAttempts);
   if (kite::RefPtr<kite::Dictionary> params = kite::Dictionary::create()) {
     params->set("attempts", std::to_string(attempts));
     sendBridgeMessage("reportScore", params.get());
@@ -215,7 +227,7 @@ void EWGame::onEnter() {
   kite::Audio::shared().playBackgroundMusic("bgm_01.mp3", true);
 
   const int level = helper->getCurrentLevel();
-  kite::Settings::shared().setIntegerForKey("currentLevel", level);
+  kite::Settings::shared().setIntegerForKey(kKeyCurrentLevel, level);
   helper->logInUmeng("playLevel", std::to_string(level + 1));
   pusDisTime = 0;
   wrongInputTimes = 0;
@@ -226,7 +238,7 @@ void EWGame::onEnter() {
   if (shouldEnterHomeFirst) {
     openBeforeGameUI();
   } else {
-    helper->changeCountOfThings("attempt_lv_" + std::to_string(level), 1);
+    helper->changeCountOfThings(levelAttemptsKey(level), 1);
   }
 }
 

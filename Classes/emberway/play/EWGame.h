@@ -44,6 +44,24 @@ class EWGame : public kite::Layer {
   // collapse interval of the darkness in its x position.
   static constexpr int kTagOrderedPath = 11864;
   static constexpr int kTagCollapseInterval = 10010;
+  // Tags of the play layer's own nodes and actions: the fall art a
+  // collapsing block gets, the HP bar's warning tint, and the layer's own
+  // tag while paused or resumed by pauseSwitchGame.
+  static constexpr int kTagFallArt = 943;
+  static constexpr int kTagHpWarning = 114;
+  static constexpr int kTagPausedBySwitch = 111;
+  static constexpr int kTagRunningBySwitch = 112;
+  // Depth of the level-select overlay on the play layer.
+  static constexpr int kLevelSelectDepth = 999;
+  // Stored settings and counters of the play; the "%d" keys take the
+  // 0-based level index (see the key functions below).
+  static constexpr const char* kKeyCurrentLevel = "currentLevel";
+  static constexpr const char* kKeyAttempts = "atps";
+  static constexpr const char* kKeyLevelAttempts = "attempt_lv_%d";
+  static constexpr const char* kKeyLevelRate = "lv_rate:%d";
+  static constexpr const char* kKeySoulTimes = "soulTimes";
+  static std::string levelAttemptsKey(int level);
+  static std::string levelRateKey(int level);
   // Seconds between two collapses when the level file sets none.
   static constexpr float kDefaultCollapseInterval = 1.0f;
   // The game node's action that places the heroine when the intro ends.

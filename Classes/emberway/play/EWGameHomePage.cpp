@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kHomeUIDepth = 99;
 constexpr int kInGameUIDepth = 10;
-constexpr int kLevelSelectDepth = 999;
 constexpr int kLevelTitleDepth = 5;
 constexpr uint8_t kDimOpacity = 100;
 constexpr uint8_t kMenuButtonOpacity = 178;
@@ -32,8 +31,6 @@ constexpr float kButtonLabelX = 60.0f;
 constexpr float kLevelLabelXChinese = 65.0f;
 constexpr float kLevelSelectFade = 0.3f;
 constexpr float kLevelSelectLinger = 0.1f;
-constexpr int kPausedBySwitchTag = 111;
-constexpr int kRunningBySwitchTag = 112;
 // Levels below the game node that pause and resume with it.
 constexpr int kPauseDepth = 4;
 const char* const kRateTitle = "\xE7\xBB\x99\xE4\xB8\xAA\xE5\xA5\xBD\xE8\xAF\x84!!";
@@ -299,12 +296,12 @@ void EWGame::resumeGame() {
 }
 
 void EWGame::pauseSwitchGame(kite::Object* /*sender*/, kite::Control::EventType /*event*/) {
-  if (getTag() == kPausedBySwitchTag) {
+  if (getTag() == kTagPausedBySwitch) {
     resumeGame();
-    setTag(kRunningBySwitchTag);
+    setTag(kTagRunningBySwitch);
   } else {
     pauseGame();
-    setTag(kPausedBySwitchTag);
+    setTag(kTagPausedBySwitch);
   }
 }
 

@@ -194,7 +194,8 @@ void EWGame::loadLevelFile(const std::string& name) {
     if (EWBlock* end = dynamic_cast<EWBlock*>(goal)) {
       end->changeToEndStone();
     } else {
-      kite::log("EWGame: level file \"%s\": the tag-999 child is not an EWBlock", file.c_str());
+      kite::log("EWGame: level file \"%s\": the tag-%d child is not an EWBlock", file.c_str(),
+                EWBlock::kTagGoal);
     }
   }
 
@@ -322,10 +323,10 @@ void EWGame::placeHeroSoul() {
   QFHelper* helper = QFHelper::getInstance();
   const int level = helper->getCurrentLevel();
   const std::string text = kite::Settings::shared().getStringForKey(EWHero::lastPosKey(level), "");
-  if (helper->getCountOfThings("lv_rate:" + std::to_string(level)) >= 1 || text.size() < 3) return;
+  if (helper->getCountOfThings(levelRateKey(level)) >= 1 || text.size() < 3) return;
   const std::vector<std::string> pieces = QFHelper::gosplit(text, ",");
   if (pieces.size() != 2) return;
-  helper->changeCountOfThings("soulTimes", 1);
+  helper->changeCountOfThings(kKeySoulTimes, 1);
   kite::Vec2 p;
   if (!EWHero::parseLastPos(text, p)) return;
   if (std::fabs(p.x - heroLastPos.x) <= kMarkerSame &&
@@ -333,7 +334,7 @@ void EWGame::placeHeroSoul() {
     return;
   if (!levelNode) return;
 
-  const bool now = helper->getCountOfThings("soulTimes") >= kMarkerNowFrom;
+  const bool now = helper->getCountOfThings(kKeySoulTimes) >= kMarkerNowFrom;
   lastDeathMarker = kite::Sprite::create(now ? "wisp_last_now.png" : "wisp_last.png");
   if (!lastDeathMarker) return;
 

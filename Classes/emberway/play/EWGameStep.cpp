@@ -33,7 +33,6 @@ constexpr float kBrightnessSpan = 0.6f;
 constexpr float kSceneLightFull = 130.0f;
 const kite::Color3B kWaitingGrey(102, 102, 102);
 constexpr float kDriftSpeed = 20.0f;
-constexpr int kFallArtTag = 943;
 constexpr float kFallArtFade = 0.2f;
 constexpr float kFallDelay = 0.2f;
 constexpr float kFallTime = 0.6f;
@@ -165,7 +164,7 @@ void EWGame::collapseBlock(EWBlock* block) {
   if (art) {
     art->setScale(1.1f);
     art->setPosition(star ? kite::Vec2(18, 29.7f) : kite::Vec2(18.2f, 31.3f));
-    block->addChild(art, 0, kFallArtTag);
+    block->addChild(art, 0, kTagFallArt);
     art->setOpacity(0);
     art->runAction(kite::Sequence::create(kite::FadeIn::create(kFallArtFade), settled));
   } else {

@@ -270,17 +270,16 @@ void EWGame::updateProgressBar(float dt) {
     hero->die();
   }
   if (hp < 0) hp = 0;
-  constexpr int kWarningTag = 114;
-  const bool warning = hpBar->getActionByTag(kWarningTag) != nullptr;
+  const bool warning = hpBar->getActionByTag(kTagHpWarning) != nullptr;
   if (hp < 0.2f && !warning) {
     kite::Action* tint = kite::Sequence::create(kite::TintTo::create(0.2f, 255, 150, 150),
                                                 kite::TintTo::create(0.2f, 255, 255, 255));
     if (tint) {
-      tint->setTag(kWarningTag);
+      tint->setTag(kTagHpWarning);
       hpBar->runAction(tint);
     }
   } else if (warning && hp >= 0.2f) {
-    hpBar->stopActionByTag(kWarningTag);
+    hpBar->stopActionByTag(kTagHpWarning);
     hpBar->setColor(kite::Color3B(255, 255, 255));
   }
   if (hpBarFill) hpBarFill->setScale(hp * 1.7f, 1);

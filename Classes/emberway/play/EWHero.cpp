@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "EWBlock.h"
@@ -51,7 +52,11 @@ bool parseNumber(const char* first, const char* last, float& out) {
 
 }  // namespace
 
-std::string EWHero::lastPosKey(int level) { return "lv_lastpos:" + std::to_string(level); }
+std::string EWHero::lastPosKey(int level) {
+  char key[64];
+  std::snprintf(key, sizeof key, kKeyLastPos, level);
+  return key;
+}
 
 std::string EWHero::formatLastPos(const kite::Vec2& pos) {
   return twoDecimals(pos.x) + "," + twoDecimals(pos.y);

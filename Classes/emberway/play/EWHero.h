@@ -22,6 +22,7 @@ class EWHero : public kite::Node {
   // The stored last position of a level: "lv_lastpos:<level>" holding
   // "x,y" with two decimals, rounded as "%.2f" rounds but in no locale's
   // form; parseLastPos is the one reader of that text.
+  static constexpr const char* kKeyLastPos = "lv_lastpos:%d";
   static std::string lastPosKey(int level);
   static std::string formatLastPos(const kite::Vec2& pos);
   // False (and pos untouched) when text is not two numbers split by ",".
