@@ -19,6 +19,8 @@
 #include "kite/PlatformChannel.h"
 #include "kite/SceneReader.h"
 #include "kite/Settings.h"
+#include "kite/Sprite.h"
+#include "kite/TextureCache.h"
 #include "play_fixture.h"
 
 namespace {
@@ -194,7 +196,9 @@ TEST(EWGameLevelLoadTest, TitleThenLevelThenHeroineOnTheFirstBlock) {
   env.h.stepSeconds(0.2);
   ASSERT_TRUE(game->getLevelNode());
   EXPECT_FALSE(game->getHero()->isVisible());
-  env.h.stepSeconds(0.85);
+  env.h.stepSeconds(0.67);
+  EXPECT_FALSE(game->getHero()->isVisible());
+  env.h.stepSeconds(0.18);
   EXPECT_TRUE(game->getHero()->isVisible());
   EXPECT_FALSE(game->getCanInteractGame());
   env.h.stepSeconds(0.6);
@@ -218,6 +222,7 @@ TEST(EWGameLevelLoadTest, LastDeathMarkerSnapsToANearBlock) {
   const MarkerCase cases[] = {
       {"snapped to the block at (12, 48)", "12.00,40.50", 0, true, kite::Vec2(10, 60), 1},
       {"no block within 10", "12.00,20.00", 0, true, kite::Vec2(10, 32), 1},
+      {"block 11 units away", "12.00,37.00", 0, true, kite::Vec2(10, 49), 1},
       {"passed level", "12.00,40.50", 1, false, kite::Vec2(), 0},
       {"too short", "12", 0, false, kite::Vec2(), 0},
       {"one piece", "12.00", 0, false, kite::Vec2(), 0},
@@ -239,6 +244,27 @@ TEST(EWGameLevelLoadTest, LastDeathMarkerSnapsToANearBlock) {
       EXPECT_NEAR(game->getLastDeathMarker()->getPosition().x, c.at.x, 1e-3);
       EXPECT_NEAR(game->getLastDeathMarker()->getPosition().y, c.at.y, 1e-3);
     }
+  }
+}
+
+// From the 11th readable stored position on, the marker shows the other
+// image.
+TEST(EWGameLevelLoadTest, LastDeathMarkerImageFromTheEleventhPosition) {
+  const struct {
+    int before;
+    const char* image;
+  } cases[] = {{9, "wisp_last.png"}, {10, "wisp_last_now.png"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    LevelEnv env;
+    kite::Settings::shared().setStringForKey(EWHero::lastPosKey(0), "12.00,40.50");
+    QFHelper::getInstance()->changeCountOfThings(EWGame::kKeySoulTimes, c.before);
+    EWGame* game = env.load(level({block(-200, 0, "1"), block(12, 48, "2")}));
+    ASSERT_TRUE(game && game->getLevelNode());
+    env.h.stepSeconds(1.0);
+    ASSERT_TRUE(game->getLastDeathMarker());
+    EXPECT_EQ(game->getLastDeathMarker()->getTexture(),
+              kite::TextureCache::shared().addImage(c.image));
   }
 }
 
