@@ -9,8 +9,10 @@
 
 namespace {
 
-// The image, or an empty background when it cannot be read.
+// The image, or an empty background when it cannot be read. A button made
+// without an image asks for none, so nothing is looked up or logged.
 kite::NineSliceSprite* backgroundOf(const std::string& image) {
+  if (image.empty()) return kite::NineSliceSprite::create();
   if (kite::NineSliceSprite* sprite = kite::NineSliceSprite::create(image)) return sprite;
   kite::log("QFButton: no image \"%s\"; the button gets an empty background", image.c_str());
   return kite::NineSliceSprite::create();

@@ -41,10 +41,6 @@ constexpr double kDt = 1.0 / 60;
 const char* const kDemoLevel = "6";
 const char* const kWideLevel = "bench_x10";
 constexpr int kCopies = 10;
-constexpr int kMarkerOrdered = 11864;
-constexpr int kMarkerInterval = 10010;
-constexpr int kTagGoal = 999;
-constexpr int kTagGoalSign = 1188;
 
 // Filled once at start-up, before any benchmark runs.
 std::string g_wideScene;
@@ -96,11 +92,11 @@ json_t* shiftedCopy(const json_t* child, double dx, bool goal) {
     const double x = json_number_value(json_array_get(position, 0));
     json_array_set_new(position, 0, json_real(x + dx));
   }
-  if (!goal && classOf(copy) == "EWBlock" && tagOf(copy) == kTagGoal) {
+  if (!goal && classOf(copy) == "EWBlock" && tagOf(copy) == EWBlock::kTagGoal) {
     json_object_del(copy, "tag");
     json_t* kids = json_object_get(copy, "children");
     for (size_t i = json_array_size(kids); i-- > 0;)
-      if (tagOf(json_array_get(kids, i)) == kTagGoalSign) json_array_remove(kids, i);
+      if (tagOf(json_array_get(kids, i)) == EWBlock::kTagMarker) json_array_remove(kids, i);
   }
   return copy;
 }
@@ -126,8 +122,8 @@ std::string repeatLevel(const std::string& path, int copies) {
     for (size_t i = 0; i < json_array_size(children); ++i) {
       const json_t* child = json_array_get(children, i);
       const int tag = tagOf(child);
-      const bool marker =
-          classOf(child).empty() && (tag == kMarkerOrdered || tag == kMarkerInterval);
+      const bool marker = classOf(child).empty() &&
+                          (tag == EWGame::kTagOrderedPath || tag == EWGame::kTagCollapseInterval);
       if (marker && k > 0) continue;
       json_array_append_new(repeated, shiftedCopy(child, k * width, k == copies - 1));
     }

@@ -11,6 +11,7 @@
 #include "EWFlyingBoom.h"
 #include "EWGame.h"
 #include "EWHero.h"
+#include "kite/ControlButton.h"
 #include "kite/Log.h"
 #include "kite/Scene.h"
 #include "kite/Sprite.h"
@@ -113,8 +114,13 @@ TEST(EWBlockTest, KindsByTagAtFirstEntry) {
     bool direction;
   };
   const Case cases[] = {
-      {114, true, false},  {112, false, true},  {113, false, true}, {11, false, false},
-      {119, false, false}, {999, false, false}, {0, false, false},
+      {EWBlock::kTagBouncer, true, false},
+      {EWBlock::kTagArrowLeft, false, true},
+      {EWBlock::kTagArrowRight, false, true},
+      {EWBlock::kTagSpawner, false, false},
+      {EWBlock::kTagCheckpoint, false, false},
+      {EWBlock::kTagGoal, false, false},
+      {0, false, false},
   };
   for (const Case& c : cases) {
     EWBlock* block = s.addBlock(c.tag, kite::Vec2(0, 0));
@@ -131,7 +137,7 @@ TEST(EWBlockTest, RetaggingAddsTheNewKindAndKeepsTheOld) {
   LevelStage s;
   EWBlock* block = s.addBlock(0, kite::Vec2(0, 0));
   ASSERT_FALSE(block->getIsBouncer());
-  block->setTag(114);
+  block->setTag(EWBlock::kTagBouncer);
   block->updateType();
   EXPECT_TRUE(block->getIsBouncer());
   ASSERT_TRUE(block->getCoin());
@@ -139,7 +145,7 @@ TEST(EWBlockTest, RetaggingAddsTheNewKindAndKeepsTheOld) {
   // An arrow only when no marker is there yet.
   EWBlock* marked = s.addBlock(0, kite::Vec2(0, 0));
   marked->addChild(kite::Node::create(), 0, EWBlock::kTagMarker);
-  marked->setTag(112);
+  marked->setTag(EWBlock::kTagArrowLeft);
   marked->updateType();
   EXPECT_FALSE(marked->getIsDirectionBlock());
 }
@@ -245,9 +251,9 @@ TEST(EWBlockTest, LandingRulesByKind) {
   const Case cases[] = {
       {"plain", 0, false, true, false},
       {"start", 0, true, false, true},
-      {"start tagged 112", 112, true, false, false},
-      {"arrow left", 112, false, true, false},
-      {"arrow right", 113, false, true, true},
+      {"start tagged 112", EWBlock::kTagArrowLeft, true, false, false},
+      {"arrow left", EWBlock::kTagArrowLeft, false, true, false},
+      {"arrow right", EWBlock::kTagArrowRight, false, true, true},
   };
   for (const Case& c : cases) {
     LevelStage s;
@@ -269,8 +275,9 @@ TEST(EWBlockTest, LandingRulesByKind) {
 
 TEST(EWBlockTest, TwiceLandedIsListedTwiceAndSpawnerFiresEachTime) {
   play_test::LevelEnv env;
-  EWGame* game = env.play({play_test::block(0, 0, "1"), play_test::block(60, 10, "2", 11),
-                           play_test::block(120, 10, "1", 999)});
+  EWGame* game =
+      env.play({play_test::block(0, 0, "1"), play_test::block(60, 10, "2", EWBlock::kTagSpawner),
+                play_test::block(120, 10, "1", EWBlock::kTagGoal)});
   ASSERT_TRUE(game && game->getCanInteractGame());
   EWBlock* spawner = play_test::LevelEnv::blockAt(game, 1);
   const size_t before = game->getHeroHasBeenOnBlocks().size();
@@ -295,7 +302,8 @@ TEST(EWBlockTest, TwiceLandedIsListedTwiceAndSpawnerFiresEachTime) {
 
 TEST(EWBlockTest, FallingStoneDropsOntoItsPointAndGoes) {
   play_test::LevelEnv env;
-  EWGame* game = env.play({play_test::block(0, 0, "1"), play_test::block(60, 0, "2", 999)});
+  EWGame* game =
+      env.play({play_test::block(0, 0, "1"), play_test::block(60, 0, "2", EWBlock::kTagGoal)});
   ASSERT_TRUE(game && game->getLevelNode());
   const size_t children = game->getLevelNode()->getChildrenCount();
   game->createFallingBoomAtPoint(kite::Vec2(30, 40), "snow");
@@ -316,7 +324,7 @@ TEST(EWBlockTest, FallingStoneDropsOntoItsPointAndGoes) {
 
 TEST(EWBlockTest, CheckpointBecomesTheSaveBlock) {
   LevelStage s;
-  EWBlock* checkpoint = s.addBlock(119, kite::Vec2(0, 0));
+  EWBlock* checkpoint = s.addBlock(EWBlock::kTagCheckpoint, kite::Vec2(0, 0));
   checkpoint->onLanded();
   EXPECT_EQ(s.game->getSaveBlock(), checkpoint);
 }
@@ -324,7 +332,7 @@ TEST(EWBlockTest, CheckpointBecomesTheSaveBlock) {
 TEST(EWBlockTest, GoalTurnsInputOffAndLeavesQueuedTaps) {
   LevelStage s;
   s.game->setTapSeq("12");
-  EWBlock* goal = s.addBlock(999, kite::Vec2(0, 0));
+  EWBlock* goal = s.addBlock(EWBlock::kTagGoal, kite::Vec2(0, 0));
   goal->changeToEndStone();
   goal->onLanded();
   EXPECT_FALSE(s.game->getCanInteractGame());
@@ -371,7 +379,7 @@ TEST(EWBlockTest, LandingOnAnInactiveBlockDropsTheHeroine) {
 // With nothing above it a bouncer is landed on like a plain block.
 TEST(EWBlockTest, BouncerWithoutABlockAboveIsLandedOn) {
   LevelStage s;
-  EWBlock* bouncer = s.addBlock(114, kite::Vec2(0, 0));
+  EWBlock* bouncer = s.addBlock(EWBlock::kTagBouncer, kite::Vec2(0, 0));
   s.hero->setPosition(-38, 19 + s.hero->getSpriteBody()->getBoundingBox().size.height / 2);
   bouncer->willLand();
   EXPECT_EQ(bouncer->findUpperBlock(), nullptr);
@@ -380,6 +388,104 @@ TEST(EWBlockTest, BouncerWithoutABlockAboveIsLandedOn) {
   s.env.h.stepSeconds(0.25);
   EXPECT_EQ(s.hero->getStandingBlock(), bouncer);
   EXPECT_EQ(s.hero->getNextStandingBlock(), nullptr);
+}
+
+// A bouncer with nothing above takes her as a plain block, so a tap queued
+// during the jump onto it plays when she lands there.
+TEST(EWBlockTest, BouncerTakenAsAPlainBlockReplaysTheQueuedTap) {
+  using play_test::block;
+  using play_test::LevelEnv;
+  using Ev = kite::Control::EventType;
+  LevelEnv env;
+  EWGame* game = env.play({block(0, 0, "1"), block(38, 0, "2", EWBlock::kTagBouncer),
+                           block(76, 0, "1"), block(114, 0, "2", EWBlock::kTagGoal)});
+  ASSERT_TRUE(game && game->getCanInteractGame());
+  EWBlock* bouncer = LevelEnv::blockAt(game, 1);
+  ASSERT_TRUE(bouncer->getIsBouncer());
+  game->colorButtonTapped(game->getStarButton(), Ev::TouchDown);
+  game->colorButtonTapped(game->getMoonButton(), Ev::TouchDown);
+  EXPECT_EQ(game->getTapSeq(), "1");
+  env.h.stepSeconds(0.25);
+  EXPECT_EQ(game->getTapSeq(), "");
+  EXPECT_EQ(game->getWrongInputTimes(), 0);
+  EXPECT_EQ(game->getJumpCount(), 2);
+  EXPECT_EQ(game->getTargetBlock(), LevelEnv::blockAt(game, 2));
+  env.h.stepSeconds(0.3);
+  EXPECT_EQ(game->getHero()->getStandingBlock(), LevelEnv::blockAt(game, 2));
+}
+
+// A bouncer with a block straight above: the bounce sounds, records the
+// bouncer as her last place and as visited, and she ends on the upper block.
+TEST(EWBlockTest, BouncerSendsHerOnToTheBlockAbove) {
+  using play_test::block;
+  using play_test::LevelEnv;
+  LevelEnv env;
+  env.h.writeResource("bounce.mp3", "tone");
+  EWGame* game = env.play({block(0, 0, "1"), block(38, 0, "2", EWBlock::kTagBouncer),
+                           block(38, 60, "1"), block(76, 60, "2", EWBlock::kTagGoal)});
+  ASSERT_TRUE(game && game->getCanInteractGame());
+  EWBlock* bouncer = LevelEnv::blockAt(game, 1);
+  EWBlock* upper = LevelEnv::blockAt(game, 2);
+  EWHero* hero = game->getHero();
+  ASSERT_EQ(bouncer->findUpperBlock(), upper);
+  env.audio->clear();
+  ASSERT_TRUE(game->colorButtonTappedAsType(2));
+  env.h.stepSeconds(0.25);
+  EXPECT_EQ(env.effects("bounce.mp3"), 1u);
+  EXPECT_EQ(game->getHeroLastPos(), bouncer->getPosition());
+  ASSERT_EQ(game->getHeroHasBeenOnBlocks().size(), 1u);
+  EXPECT_EQ(game->getHeroHasBeenOnBlocks().at(0), bouncer);
+  EXPECT_EQ(hero->getStandingBlock(), nullptr);
+  EXPECT_EQ(hero->getNextStandingBlock(), bouncer);
+
+  env.h.stepSeconds(0.5);
+  EXPECT_EQ(hero->getStandingBlock(), upper);
+  EXPECT_NE(hero->getStandingBlock(), bouncer);
+  ASSERT_EQ(game->getHeroHasBeenOnBlocks().size(), 2u);
+  EXPECT_EQ(game->getHeroHasBeenOnBlocks().at(1), upper);
+  EXPECT_EQ(game->getHeroLastPos(), upper->getPosition());
+  const float rise =
+      upper->getBlockSize().height / 2 + hero->getSpriteBody()->getBoundingBox().size.height / 2;
+  const kite::Vec2 top = EWGame::convertBetween(upper->getParent(), hero->getParent(),
+                                                upper->getPosition() + kite::Vec2(0, rise));
+  EXPECT_NEAR(hero->getPositionX(), top.x, 0.01);
+  EXPECT_NEAR(hero->getPositionY(), top.y, 0.01);
+}
+
+// A shown light flies off when she comes within 20 units of it, only while
+// taps are accepted.
+TEST(EWBlockTest, LightFliesWhenSheComesNear) {
+  const struct {
+    const char* what;
+    float distance;
+    bool input;
+    bool flies;
+  } cases[] = {
+      {"19.5 units away", 19.5f, true, true},
+      {"20.5 units away", 20.5f, true, false},
+      {"near, input off", 5.0f, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelStage s;
+    EWBlock* block = s.addBlock(0, kite::Vec2(100, 40));
+    s.env.h.step();
+    kite::Node* light = block->getCoin();
+    ASSERT_TRUE(light);
+    EXPECT_EQ(light->getPosition(), kite::Vec2(17, 48));
+    light->setVisible(true);
+    s.game->setCanInteractGame(c.input);
+    const kite::Vec2 lightAt = block->convertToWorldSpace(light->getPosition());
+    s.hero->setPosition(s.level->convertToNodeSpace(lightAt + kite::Vec2(c.distance, 0)));
+    s.env.h.step();
+    EXPECT_EQ(light->getNumberOfRunningActions() > 0, c.flies);
+    if (!c.flies) continue;
+    // It stays a child of the block and has faded out by the end of its 3 s.
+    s.env.h.stepSeconds(3.0);
+    EXPECT_EQ(light->getParent(), block);
+    EXPECT_EQ(light->getOpacity(), 0);
+    EXPECT_GT(light->getPositionY(), 48);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "kite/ControlButton.h"
 #include "kite/EventDispatcher.h"
 #include "kite/Label.h"
+#include "kite/Log.h"
+#include "kite/Platform.h"
 #include "kite/PlatformChannel.h"
 #include "kite/SceneManager.h"
 #include "play_fixture.h"
@@ -192,7 +194,9 @@ TEST(EWGameHomePageTest, PauseSwitchToggles) {
     int tagBefore;
     bool pausedAfter;
     int tagAfter;
-  } cases[] = {{0, true, 111}, {111, false, 112}, {112, true, 111}};
+  } cases[] = {{0, true, EWGame::kTagPausedBySwitch},
+               {EWGame::kTagPausedBySwitch, false, EWGame::kTagRunningBySwitch},
+               {EWGame::kTagRunningBySwitch, true, EWGame::kTagPausedBySwitch}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tagBefore);
     game->setTag(c.tagBefore);
@@ -270,15 +274,22 @@ kite::ControlButton* rateButtonOf(const EWGame* game) {
 }
 
 TEST(EWGameHomePageTest, RateButtonOnlyOnAndroidInChinese) {
+  using kite::LanguageType;
+  using kite::TargetPlatform;
   const struct {
-    int os, language;
+    TargetPlatform os;
+    LanguageType language;
     bool present;
-  } cases[] = {{3, 1, true}, {3, 0, false}, {4, 1, false}, {3, 2, false}};
+  } cases[] = {{TargetPlatform::Android, LanguageType::Chinese, true},
+               {TargetPlatform::Android, LanguageType::English, false},
+               {TargetPlatform::IPhone, LanguageType::Chinese, false},
+               {TargetPlatform::Android, LanguageType::French, false}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "os " << c.os << ", language " << c.language);
+    SCOPED_TRACE(testing::Message() << "os " << static_cast<int>(c.os) << ", language "
+                                    << static_cast<int>(c.language));
     testing_support::HarnessOptions options;
-    options.targetOs = c.os;
-    options.language = c.language;
+    options.targetOs = static_cast<int>(c.os);
+    options.language = static_cast<int>(c.language);
     PlayEnv env(options);
     kite::RefPtr<EWGame> game = runGame(env, true);
     ASSERT_TRUE(game);
@@ -311,14 +322,18 @@ QFButton* homeButtonAt(const EWGame* game, const kite::Vec2& at) {
 // Smaller labels in French and Spanish; "DREAMS" 5 units further right in
 // Chinese. The rank button exists but never shows.
 TEST(EWGameHomePageTest, MenuLabelsFollowTheLanguage) {
+  using kite::LanguageType;
   const struct {
-    int language;
+    LanguageType language;
     float size, levelLabelX;
-  } cases[] = {{0, 15, 60}, {1, 15, 65}, {2, 12, 60}, {5, 12, 60}};
+  } cases[] = {{LanguageType::English, 15, 60},
+               {LanguageType::Chinese, 15, 65},
+               {LanguageType::French, 12, 60},
+               {LanguageType::Spanish, 12, 60}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "language " << c.language);
+    SCOPED_TRACE(testing::Message() << "language " << static_cast<int>(c.language));
     testing_support::HarnessOptions options;
-    options.language = c.language;
+    options.language = static_cast<int>(c.language);
     PlayEnv env(options);
     kite::RefPtr<EWGame> game = runGame(env, true);
     ASSERT_TRUE(game);
@@ -350,7 +365,7 @@ TEST(EWGameHomePageTest, LevelSelectOpensAndClosesWithItsFades) {
   kite::RefPtr<EWLevelSelect> select(game->getLevelSelect());
   ASSERT_TRUE(select);
   EXPECT_EQ(select->getParent(), game.get());
-  EXPECT_EQ(select->getLocalZOrder(), 999);
+  EXPECT_EQ(select->getLocalZOrder(), EWGame::kLevelSelectDepth);
   EXPECT_LT(select->getOpacity(), 255);
   env.h.stepSeconds(0.35);
   EXPECT_EQ(select->getOpacity(), 255);
@@ -368,7 +383,11 @@ TEST(EWGameHomePageTest, LevelSelectOpensAndClosesWithItsFades) {
   env.h.stepSeconds(0.32);
   EXPECT_EQ(select->getOpacity(), 0);
   EXPECT_EQ(game->getHomeUI()->getOpacity(), 255);
-  env.h.stepSeconds(0.15);
+  // Faded out, it stays 0.1 s longer before it goes.
+  EXPECT_EQ(select->getParent(), game.get());
+  env.h.stepSeconds(0.05);
+  EXPECT_EQ(select->getParent(), game.get());
+  env.h.stepSeconds(0.1);
   EXPECT_EQ(select->getParent(), nullptr);
 }
 
@@ -382,6 +401,21 @@ TEST(EWGameHomePageTest, ExitLevelSelectWithoutOneChangesNothing) {
   env.h.stepSeconds(0.4);
   EXPECT_EQ(game->getHomeUI()->getOpacity(), 255);
   EXPECT_TRUE(game->getHomeUI()->isVisible());
+}
+
+// The two hidden shape buttons have no image: building them looks none up.
+TEST(EWGameHomePageTest, HiddenShapeButtonsAreMadeWithoutAnImageQuietly) {
+  PlayEnv env;
+  kite::LogCapture log;
+  kite::RefPtr<EWGame> game = runGame(env, false);
+  ASSERT_TRUE(game);
+  for (kite::ControlButton* button : {game->getShapeButton0(), game->getShapeButton3()}) {
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->getParent(), game->getInGameUI());
+    EXPECT_FALSE(button->isVisible());
+  }
+  EXPECT_FALSE(log.contains("image ''"));
+  EXPECT_FALSE(log.contains("no image \"\""));
 }
 
 }  // namespace

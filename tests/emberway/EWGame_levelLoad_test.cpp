@@ -19,6 +19,8 @@
 #include "kite/PlatformChannel.h"
 #include "kite/SceneReader.h"
 #include "kite/Settings.h"
+#include "kite/Sprite.h"
+#include "kite/TextureCache.h"
 #include "play_fixture.h"
 
 namespace {
@@ -27,6 +29,7 @@ using play_test::block;
 using play_test::level;
 using play_test::LevelEnv;
 using play_test::PlayEnv;
+using play_test::rootMarker;
 
 bool homePageOpened(const kite::LogCapture& log) {
   for (const std::string& text : kite::PlatformChannel::shared().sent())
@@ -37,19 +40,19 @@ bool homePageOpened(const kite::LogCapture& log) {
 TEST(EWGameLevelLoadTest, FixtureLevelBuildsItsClassesAndFillsTheOrderedPath) {
   LevelEnv env;
   EWGame* game = env.load(level({
-      "{\"kind\": \"node\", \"tag\": 11864}",
-      "{\"kind\": \"node\", \"tag\": 10010, \"position\": [0.5, 0]}",
+      rootMarker(EWGame::kTagOrderedPath),
+      rootMarker(EWGame::kTagCollapseInterval, 0.5f),
       block(0, 0, "1"),
       "{\"kind\": \"sprite\", \"class\": \"EWGroundStab\", \"name\": \"delay:1.5,\", "
       "\"position\": [2, -25]}",
-      block(60, 10, "2", 112),
+      block(60, 10, "2", EWBlock::kTagArrowLeft),
       "{\"kind\": \"sprite\", \"class\": \"EWCrashingBoom\", \"position\": [56, 44]}",
       "{\"kind\": \"sprite\", \"class\": \"EWFallingBoom\", \"position\": [90, 80]}",
       "{\"kind\": \"sprite\", \"class\": \"QFTrigger\", \"name\": \"t:showDialog,delay:0.5,\", "
       "\"properties\": [{\"name\": \"pString\", \"type\": \"text\", \"value\": \"a//b\"}]}",
       "{\"kind\": \"node\", \"class\": \"QFO\"}",
       "{\"kind\": \"sprite\"}",
-      block(120, 20, "1", 999),
+      block(120, 20, "1", EWBlock::kTagGoal),
   }));
   ASSERT_TRUE(game);
   kite::Node* root = game->getLevelNode();
@@ -64,7 +67,7 @@ TEST(EWGameLevelLoadTest, FixtureLevelBuildsItsClassesAndFillsTheOrderedPath) {
   EXPECT_EQ(static_cast<EWBlock*>(kids.at(4))->getType(), "2");
   EXPECT_TRUE(dynamic_cast<EWGroundStab*>(kids.at(3)));
   EXPECT_EQ(QFHelper::findPropertyFrom(kids.at(3)->getName(), "delay:", ","), "1.5");
-  EXPECT_EQ(kids.at(4)->getTag(), 112);
+  EXPECT_EQ(kids.at(4)->getTag(), EWBlock::kTagArrowLeft);
   EXPECT_TRUE(dynamic_cast<EWCrashingBoom*>(kids.at(5)));
   EXPECT_TRUE(dynamic_cast<EWFallingBoom*>(kids.at(6)));
   ASSERT_TRUE(dynamic_cast<QFTrigger*>(kids.at(7)));
@@ -72,8 +75,8 @@ TEST(EWGameLevelLoadTest, FixtureLevelBuildsItsClassesAndFillsTheOrderedPath) {
   EXPECT_EQ(QFHelper::findPropertyFrom(kids.at(7)->getName(), "tm:", ","), "");
   EXPECT_TRUE(dynamic_cast<QFO*>(kids.at(8)));
   EXPECT_FALSE(dynamic_cast<EWBlock*>(kids.at(9)));  // decoration
-  EXPECT_EQ(kids.at(10)->getTag(), 999);
-  EXPECT_TRUE(kids.at(2)->getChildByTag(1));  // the cube
+  EXPECT_EQ(kids.at(10)->getTag(), EWBlock::kTagGoal);
+  EXPECT_TRUE(kids.at(2)->getChildByTag(EWBlock::kTagCube));
 
   ASSERT_EQ(game->getOrderedBlocks().size(), 3u);
   EXPECT_EQ(game->getOrderedBlocks().at(0), kids.at(2));
@@ -95,14 +98,11 @@ struct VocabularyCase {
 TEST(EWGameLevelLoadTest, RootMarkersSetTheIntervalAndTheOrderedPath) {
   const VocabularyCase cases[] = {
       {"no markers", {}, 1.0f, false},
-      {"interval 0.5",
-       {"{\"kind\": \"node\", \"tag\": 10010, \"position\": [0.5, 0]}"},
-       0.5f,
-       false},
-      {"interval -2", {"{\"kind\": \"node\", \"tag\": 10010, \"position\": [-2, 0]}"}, 1.0f, false},
-      {"interval 0", {"{\"kind\": \"node\", \"tag\": 10010, \"position\": [0, 0]}"}, 1.0f, false},
+      {"interval 0.5", {rootMarker(EWGame::kTagCollapseInterval, 0.5f)}, 0.5f, false},
+      {"interval -2", {rootMarker(EWGame::kTagCollapseInterval, -2)}, 1.0f, false},
+      {"interval 0", {rootMarker(EWGame::kTagCollapseInterval, 0)}, 1.0f, false},
       {"decoration sprite as ordered marker",
-       {"{\"kind\": \"sprite\", \"tag\": 11864}"},
+       {rootMarker(EWGame::kTagOrderedPath, 0, "sprite")},
        1.0f,
        true},
   };
@@ -196,7 +196,9 @@ TEST(EWGameLevelLoadTest, TitleThenLevelThenHeroineOnTheFirstBlock) {
   env.h.stepSeconds(0.2);
   ASSERT_TRUE(game->getLevelNode());
   EXPECT_FALSE(game->getHero()->isVisible());
-  env.h.stepSeconds(0.85);
+  env.h.stepSeconds(0.67);
+  EXPECT_FALSE(game->getHero()->isVisible());
+  env.h.stepSeconds(0.18);
   EXPECT_TRUE(game->getHero()->isVisible());
   EXPECT_FALSE(game->getCanInteractGame());
   env.h.stepSeconds(0.6);
@@ -213,29 +215,56 @@ struct MarkerCase {
   int passed;
   bool shown;
   kite::Vec2 at;
+  int soulTimes;  // the count of readable stored positions afterwards
 };
 
 TEST(EWGameLevelLoadTest, LastDeathMarkerSnapsToANearBlock) {
   const MarkerCase cases[] = {
-      {"snapped to the block at (12, 48)", "12.00,40.50", 0, true, kite::Vec2(10, 60)},
-      {"no block within 10", "12.00,20.00", 0, true, kite::Vec2(10, 32)},
-      {"passed level", "12.00,40.50", 1, false, kite::Vec2()},
-      {"malformed", "12", 0, false, kite::Vec2()},
+      {"snapped to the block at (12, 48)", "12.00,40.50", 0, true, kite::Vec2(10, 60), 1},
+      {"no block within 10", "12.00,20.00", 0, true, kite::Vec2(10, 32), 1},
+      {"block 11 units away", "12.00,37.00", 0, true, kite::Vec2(10, 49), 1},
+      {"passed level", "12.00,40.50", 1, false, kite::Vec2(), 0},
+      {"too short", "12", 0, false, kite::Vec2(), 0},
+      {"one piece", "12.00", 0, false, kite::Vec2(), 0},
+      // Two pieces are counted before the numbers are read.
+      {"second piece not a number", "12,abc", 0, false, kite::Vec2(), 1},
   };
   for (const MarkerCase& c : cases) {
     SCOPED_TRACE(c.what);
     LevelEnv env;
-    kite::Settings::shared().setStringForKey("lv_lastpos:0", c.stored);
-    if (c.passed) QFHelper::getInstance()->changeCountOfThings("lv_rate:0", c.passed);
+    kite::Settings::shared().setStringForKey(EWHero::lastPosKey(0), c.stored);
+    if (c.passed) QFHelper::getInstance()->changeCountOfThings(EWGame::levelRateKey(0), c.passed);
     EWGame* game = env.load(level({block(-200, 0, "1"), block(12, 48, "2")}));
     ASSERT_TRUE(game && game->getLevelNode());
     env.h.stepSeconds(1.0);
     ASSERT_EQ(game->getLastDeathMarker() != nullptr, c.shown);
+    EXPECT_EQ(QFHelper::getInstance()->getCountOfThings(EWGame::kKeySoulTimes), c.soulTimes);
     if (c.shown) {
       EXPECT_EQ(game->getLastDeathMarker()->getParent(), game->getLevelNode());
       EXPECT_NEAR(game->getLastDeathMarker()->getPosition().x, c.at.x, 1e-3);
       EXPECT_NEAR(game->getLastDeathMarker()->getPosition().y, c.at.y, 1e-3);
     }
+  }
+}
+
+// From the 11th readable stored position on, the marker shows the other
+// image.
+TEST(EWGameLevelLoadTest, LastDeathMarkerImageFromTheEleventhPosition) {
+  const struct {
+    int before;
+    const char* image;
+  } cases[] = {{9, "wisp_last.png"}, {10, "wisp_last_now.png"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.before);
+    LevelEnv env;
+    kite::Settings::shared().setStringForKey(EWHero::lastPosKey(0), "12.00,40.50");
+    QFHelper::getInstance()->changeCountOfThings(EWGame::kKeySoulTimes, c.before);
+    EWGame* game = env.load(level({block(-200, 0, "1"), block(12, 48, "2")}));
+    ASSERT_TRUE(game && game->getLevelNode());
+    env.h.stepSeconds(1.0);
+    ASSERT_TRUE(game->getLastDeathMarker());
+    EXPECT_EQ(game->getLastDeathMarker()->getTexture(),
+              kite::TextureCache::shared().addImage(c.image));
   }
 }
 
@@ -259,10 +288,49 @@ TEST(EWGameLevelLoadTest, EveryDemoLevelLoads) {
     EWGame* game = EWGame::getGame();
     ASSERT_TRUE(game && game->getLevelNode());
     EXPECT_GE(game->getLevelBlockCount(), 1);
-    EXPECT_TRUE(game->getLevelNode()->getChildByTag<EWBlock>(999));
+    EXPECT_TRUE(game->getLevelNode()->getChildByTag<EWBlock>(EWBlock::kTagGoal));
     env.h.stepSeconds(1.5);
     EXPECT_TRUE(game->getCanInteractGame());
   }
+}
+
+// A second load keeps nothing of the first: counts, the darkness, the jump
+// target, the interval, and the first load's placement of the heroine.
+TEST(EWGameLevelLoadTest, SecondLoadStartsTheAttemptAfresh) {
+  LevelEnv env;
+  EWGame* game =
+      env.play({rootMarker(EWGame::kTagCollapseInterval, 0.5f), block(0, 0, "1"), block(38, 0, "2"),
+                block(76, 0, "1"), block(114, 0, "2", EWBlock::kTagGoal)});
+  ASSERT_TRUE(game && game->getCanInteractGame());
+  ASSERT_TRUE(game->colorButtonTappedAsType(2));
+  env.h.stepSeconds(0.4);
+  ASSERT_EQ(game->getJumpCount(), 1);
+  ASSERT_FLOAT_EQ(game->getCollapseInterval(), 0.5f);
+  kite::Node* firstLevel = game->getLevelNode();
+
+  env.h.writeResource("level_1.scene",
+                      level({block(0, 0, "2"), block(38, 0, "1"), block(76, 0, "2")}));
+  env.audio->clear();
+  game->loadLevelFile("level_1");
+  env.h.stepSeconds(0.3);
+  game->loadLevelFile("level_1");
+  ASSERT_TRUE(game->getLevelNode());
+  EXPECT_NE(game->getLevelNode(), firstLevel);
+  EXPECT_EQ(game->getGameNode()->getChildrenCount(), 2u);  // the level and the heroine
+  EXPECT_EQ(game->getLevelBlockCount(), 2);
+  EXPECT_EQ(game->getJumpCount(), 0);
+  EXPECT_EQ(game->getTargetBlock(), nullptr);
+  EXPECT_FLOAT_EQ(game->getCollapseInterval(), 1.0f);
+  EXPECT_FLOAT_EQ(game->getWrongTapPenalty(), 1.0f);
+  EXPECT_FALSE(game->getDarknessStarted());
+  EXPECT_TRUE(game->getHeroHasBeenOnBlocks().empty());
+  EXPECT_FALSE(game->getCanInteractGame());
+
+  // Only the last load places her: one landing puff sound, on its start block.
+  env.h.stepSeconds(1.5);
+  EXPECT_EQ(env.effects("disappear.mp3"), 1u);
+  EXPECT_EQ(game->getHero()->getStandingBlock(), LevelEnv::blockAt(game, 0));
+  EXPECT_TRUE(game->getCanInteractGame());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // last-death marker.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,8 @@ struct StepEnv : LevelEnv {
   static std::vector<std::string> row(int count) {
     std::vector<std::string> blocks;
     for (int i = 0; i < count; ++i)
-      blocks.push_back(block(38.0f * i, 0, i % 2 ? "2" : "1", i == count - 1 ? 999 : -1));
+      blocks.push_back(
+          block(38.0f * i, 0, i % 2 ? "2" : "1", i == count - 1 ? EWBlock::kTagGoal : -1));
     return blocks;
   }
   // Lists the level's children first .. last as visited blocks.
@@ -141,7 +143,7 @@ TEST(EWGameStepTest, DarknessHurriesWhileMoreThanFiveBlocksAreBehindHer) {
   kite::TextureCache& textures = kite::TextureCache::shared();
   for (size_t i : {2u, 3u}) {
     EWBlock* fallen = StepEnv::blockAt(game, i);
-    auto* art = dynamic_cast<kite::Sprite*>(fallen->getChildByTag(943));
+    auto* art = dynamic_cast<kite::Sprite*>(fallen->getChildByTag(EWGame::kTagFallArt));
     ASSERT_TRUE(art) << i;
     EXPECT_EQ(art->getTexture(),
               textures.addImage(fallen->getType() == "2" ? "wisp_cube_fall_01.png"
@@ -249,6 +251,34 @@ TEST(EWGameStepTest, LastDeathMarkerFadesWhenSheReachesIt) {
   ASSERT_TRUE(game->colorButtonTappedAsType(2));
   env.h.stepSeconds(0.6);
   EXPECT_EQ(marker->getOpacity(), 0);
+}
+
+// Horizontally the camera starts only beyond 30 units: 28 leaves it still,
+// 32 starts a catch-up that ends within 0.1 units.
+TEST(EWGameStepTest, CameraStartsHorizontallyBeyondThirtyUnits) {
+  StepEnv env;
+  EWGame* game = env.play(StepEnv::row(3));
+  ASSERT_TRUE(game && game->getCanInteractGame());
+  env.h.stepSeconds(4);
+  EWHero* hero = game->getHero();
+  kite::Node* gameNode = game->getGameNode();
+  auto offset = [&]() {
+    return hero->getParent()->convertToWorldSpace(hero->getPosition()).x - VisibleRect::center().x;
+  };
+  ASSERT_FALSE(game->getCameraMovingX());
+  hero->setPositionX(hero->getPositionX() + 28 - offset());
+  const kite::Vec2 still = gameNode->getPosition();
+  env.h.stepSeconds(0.5);
+  EXPECT_FLOAT_EQ(gameNode->getPositionX(), still.x);
+  EXPECT_FALSE(game->getCameraMovingX());
+
+  hero->setPositionX(hero->getPositionX() + 32 - offset());
+  env.h.step();
+  EXPECT_TRUE(game->getCameraMovingX());
+  EXPECT_LT(gameNode->getPositionX(), still.x);
+  env.h.stepSeconds(3);
+  EXPECT_FALSE(game->getCameraMovingX());
+  EXPECT_LT(std::fabs(offset()), 0.1f);
 }
 
 }  // namespace

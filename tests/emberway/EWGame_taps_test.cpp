@@ -33,6 +33,8 @@ TEST(EWGameTapsTest, GeometricSearchTable) {
   const Case cases[] = {
       {"just ahead and level", {{38, 0}, {80, 0}}, 1, true, {0}},
       {"3 units ahead: no first pass, but the level candidate", {{3, 0}}, 1, true, {0}},
+      {"3 units ahead is no first-pass candidate", {{3, 0}, {40, 0}}, 1, true, {1}},
+      {"4 units ahead is one", {{4, 0}, {40, 0}}, 1, true, {0}},
       {"level then lower", {{80, 0}, {60, -40}}, 1, true, {0, 1}},
       {"lower only", {{60, -40}}, 1, true, {0}},
       {"nearer lower at about the same distance but lower stays out",
@@ -71,7 +73,8 @@ TEST(EWGameTapsTest, GeometricSearchTable) {
 
 TEST(EWGameTapsTest, StandingAndStartBlocksAreNeverCandidates) {
   LevelEnv env;
-  EWGame* game = env.play({block(0, 0, "1"), block(38, 0, "2"), block(76, 0, "1", 999)});
+  EWGame* game =
+      env.play({block(0, 0, "1"), block(38, 0, "2"), block(76, 0, "1", EWBlock::kTagGoal)});
   ASSERT_TRUE(game && game->getCanInteractGame());
   EWBlock* start = LevelEnv::blockAt(game, 0);
   EWBlock* second = LevelEnv::blockAt(game, 1);
@@ -88,8 +91,9 @@ TEST(EWGameTapsTest, OrderedPathNamesTheNextBlockOfTheFileThenSearches) {
   LevelEnv env;
   // The path goes to a block far behind, then ends on a block from which a
   // block stands just ahead.
-  EWGame* game = env.play({"{\"kind\": \"node\", \"tag\": 11864}", block(0, 0, "1"),
-                           block(-150, 60, "2"), block(200, 0, "1"), block(238, 0, "2", 999)});
+  EWGame* game =
+      env.play({play_test::rootMarker(EWGame::kTagOrderedPath), block(0, 0, "1"),
+                block(-150, 60, "2"), block(200, 0, "1"), block(238, 0, "2", EWBlock::kTagGoal)});
   ASSERT_TRUE(game && game->getCanInteractGame());
   EWBlock* far = LevelEnv::blockAt(game, 2);
   EWBlock* last = LevelEnv::blockAt(game, 4);
@@ -104,7 +108,8 @@ TEST(EWGameTapsTest, OrderedPathNamesTheNextBlockOfTheFileThenSearches) {
 
 TEST(EWGameTapsTest, MatchingTapJumpsAndStartsTheDarkness) {
   LevelEnv env;
-  EWGame* game = env.play({block(0, 0, "1"), block(38, 0, "2"), block(76, 0, "1", 999)});
+  EWGame* game =
+      env.play({block(0, 0, "1"), block(38, 0, "2"), block(76, 0, "1", EWBlock::kTagGoal)});
   ASSERT_TRUE(game && game->getCanInteractGame());
   EWBlock* second = LevelEnv::blockAt(game, 1);
   second->addChild(kite::Sprite::create(), 0, EWBlock::kTagErrorCube);
@@ -127,7 +132,8 @@ TEST(EWGameTapsTest, MatchingTapJumpsAndStartsTheDarkness) {
 
 TEST(EWGameTapsTest, WrongShapeForTheOnlyWayOnKillsAndShowsTheNeededShape) {
   LevelEnv env;
-  EWGame* game = env.play({block(0, 0, "1"), block(38, 0, "2"), block(76, 0, "1", 999)});
+  EWGame* game =
+      env.play({block(0, 0, "1"), block(38, 0, "2"), block(76, 0, "1", EWBlock::kTagGoal)});
   ASSERT_TRUE(game && game->getCanInteractGame());
   EWBlock* second = LevelEnv::blockAt(game, 1);
   EXPECT_FALSE(game->colorButtonTappedAsType(1));
@@ -144,8 +150,8 @@ TEST(EWGameTapsTest, WrongShapeForTheOnlyWayOnKillsAndShowsTheNeededShape) {
 // nearer, and a 0.15 s window opens in which a correct tap is lost.
 TEST(EWGameTapsTest, WrongTapWithTwoCandidatesIsPunishedAndOpensTheWindow) {
   LevelEnv env;
-  EWGame* game = env.play(
-      {block(0, 0, "2"), block(80, 0, "1"), block(60, -40, "1"), block(100, -80, "2", 999)});
+  EWGame* game = env.play({block(0, 0, "2"), block(80, 0, "1"), block(60, -40, "1"),
+                           block(100, -80, "2", EWBlock::kTagGoal)});
   ASSERT_TRUE(game && game->getCanInteractGame());
   ASSERT_EQ(game->findNextBlockWithHeroDirection(true).size(), 2u);
   kite::ControlButton* star = game->getStarButton();
@@ -177,7 +183,8 @@ TEST(EWGameTapsTest, WrongTapWithTwoCandidatesIsPunishedAndOpensTheWindow) {
 
 TEST(EWGameTapsTest, ButtonEventsStartTheClockAndSetOpacity) {
   LevelEnv env;
-  EWGame* game = env.play({block(0, 0, "1"), block(38, 0, "2"), block(76, 0, "1", 999)});
+  EWGame* game =
+      env.play({block(0, 0, "1"), block(38, 0, "2"), block(76, 0, "1", EWBlock::kTagGoal)});
   ASSERT_TRUE(game && game->getCanInteractGame());
   kite::ControlButton* star = game->getStarButton();
   EXPECT_LT(game->getElapsedTime(), 0);
@@ -198,8 +205,8 @@ TEST(EWGameTapsTest, ButtonEventsStartTheClockAndSetOpacity) {
 // drops the rest and the next touch-down punishes it.
 TEST(EWGameTapsTest, TapsDuringAJumpQueueAndReplayOnLanding) {
   LevelEnv env;
-  EWGame* game =
-      env.play({block(0, 0, "1"), block(38, 0, "2"), block(76, 0, "1"), block(114, 0, "2", 999)});
+  EWGame* game = env.play({block(0, 0, "1"), block(38, 0, "2"), block(76, 0, "1"),
+                           block(114, 0, "2", EWBlock::kTagGoal)});
   ASSERT_TRUE(game && game->getCanInteractGame());
   kite::ControlButton* star = game->getStarButton();
   kite::ControlButton* moon = game->getMoonButton();
@@ -221,7 +228,8 @@ TEST(EWGameTapsTest, TapsDuringAJumpQueueAndReplayOnLanding) {
 
 TEST(EWGameTapsTest, TapOnAHiddenHeroineDropsHerOntoTheFirstBlock) {
   LevelEnv env;
-  EWGame* game = env.play({block(0, 0, "1"), block(38, 0, "2"), block(76, 0, "1", 999)});
+  EWGame* game =
+      env.play({block(0, 0, "1"), block(38, 0, "2"), block(76, 0, "1", EWBlock::kTagGoal)});
   ASSERT_TRUE(game && game->getCanInteractGame());
   EWHero* hero = game->getHero();
   EWBlock* first = LevelEnv::blockAt(game, 0);
@@ -231,7 +239,9 @@ TEST(EWGameTapsTest, TapOnAHiddenHeroineDropsHerOntoTheFirstBlock) {
   EXPECT_FALSE(hero->getIsDead());
   EXPECT_TRUE(hero->isVisible());
   EXPECT_TRUE(hero->getDirIsRight());
-  // Counted as a wrong tap.
+  // The tap's own sound first, once; then it counts as a wrong tap.
+  EXPECT_EQ(env.effects("2.mp3"), 1u);
+  EXPECT_EQ(env.effects("1.mp3"), 0u);
   EXPECT_EQ(env.effects("error1.mp3"), 1u);
   const float top = hero->getPositionY();
   env.h.stepSeconds(0.6);

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "EWHero.h"
 #include "QFLoaderLibrary.h"
+#include "VisibleRect.h"
 #include "kite/Log.h"
 #include "kite/Physics.h"
 #include "kite/PlatformChannel.h"
@@ -196,13 +198,13 @@ TEST(EWGameTest, FirstEntryCountsReportsAndStoresOnceOnly) {
     env.h.runScene(scene);
 
     EXPECT_TRUE(game->getHasEntered());
-    EXPECT_EQ(helper->getCountOfThings("atps"), 1);
-    EXPECT_EQ(helper->getCountOfThings("attempt_lv_2"), c.attemptsOfLevel);
+    EXPECT_EQ(helper->getCountOfThings(EWGame::kKeyAttempts), 1);
+    EXPECT_EQ(helper->getCountOfThings(EWGame::levelAttemptsKey(2)), c.attemptsOfLevel);
     const auto& sent = kite::PlatformChannel::shared().sent();
     ASSERT_EQ(sent.size(), 2u + c.homeOpened);
     EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 2),
               bridgeMessagesOfEntry(1, 2));
-    EXPECT_EQ(kite::Settings::shared().getIntegerForKey("currentLevel", -1), 2);
+    EXPECT_EQ(kite::Settings::shared().getIntegerForKey(EWGame::kKeyCurrentLevel, -1), 2);
     EXPECT_FLOAT_EQ(game->getPusDisTime(), 0);
     EXPECT_EQ(game->getWrongInputTimes(), 0);
     const auto music = env.audio->callsNamed("playMusic");
@@ -215,8 +217,8 @@ TEST(EWGameTest, FirstEntryCountsReportsAndStoresOnceOnly) {
     game->removeFromParentAndCleanup(false);
     scene->addChild(game.get());
     env.h.step();
-    EXPECT_EQ(helper->getCountOfThings("atps"), 1);
-    EXPECT_EQ(helper->getCountOfThings("attempt_lv_2"), c.attemptsOfLevel);
+    EXPECT_EQ(helper->getCountOfThings(EWGame::kKeyAttempts), 1);
+    EXPECT_EQ(helper->getCountOfThings(EWGame::levelAttemptsKey(2)), c.attemptsOfLevel);
     EXPECT_EQ(kite::PlatformChannel::shared().sent().size(), 2u + c.homeOpened + 1);
     EXPECT_EQ(env.audio->callsNamed("playMusic").size(), 1u);
     EXPECT_EQ(homePageOpenings(), c.homeOpened + 1);
@@ -229,8 +231,8 @@ TEST(EWGameTest, EveryPlaySceneCountsAnotherAttempt) {
   PlayEnv::setLevel(4);
   env.h.runScene(EWGame::createScene());
   env.h.runScene(EWGame::createScene());
-  EXPECT_EQ(QFHelper::getInstance()->getCountOfThings("atps"), 2);
-  EXPECT_EQ(QFHelper::getInstance()->getCountOfThings("attempt_lv_4"), 2);
+  EXPECT_EQ(QFHelper::getInstance()->getCountOfThings(EWGame::kKeyAttempts), 2);
+  EXPECT_EQ(QFHelper::getInstance()->getCountOfThings(EWGame::levelAttemptsKey(4)), 2);
   const auto& sent = kite::PlatformChannel::shared().sent();
   ASSERT_GE(sent.size(), 2u);
   EXPECT_EQ(sent[sent.size() - 2], bridgeMessagesOfEntry(2, 4)[0]);
@@ -250,6 +252,46 @@ TEST(EWGameTest, RatePromptOnEveryThirtiethLevel) {
     env.h.runScene(EWGame::createScene());
     EXPECT_EQ(QFHelper::getInstance()->getRateAlert() != nullptr, c.offered);
   }
+}
+
+// The named factory runs only the layer's own initialisation: nothing of the
+// play is built and no per-frame step runs; the name is ignored.
+TEST(EWGameTest, NamedFactoryBuildsNothing) {
+  PlayEnv env;
+  for (const char* name : {"", "level_3"}) {
+    SCOPED_TRACE(name);
+    kite::RefPtr<EWGame> game(EWGame::create(name));
+    ASSERT_TRUE(game);
+    EXPECT_FALSE(game->isUpdateScheduled());
+    EXPECT_EQ(game->getChildrenCount(), 0u);
+    EXPECT_EQ(game->getHomeUI(), nullptr);
+    EXPECT_EQ(game->getGameNode(), nullptr);
+    EXPECT_EQ(game->getHero(), nullptr);
+    EXPECT_FLOAT_EQ(game->getStarTime1(), 1.0f);
+    EXPECT_FLOAT_EQ(game->getStarTime2(), 3.0f);
+    EXPECT_EQ(game->getContentSize(), VisibleRect::getVisibleRect().size);
+  }
+  // The plain factory builds the layer.
+  kite::RefPtr<EWGame> built(EWGame::create());
+  ASSERT_TRUE(built);
+  EXPECT_TRUE(built->isUpdateScheduled());
+  EXPECT_TRUE(built->getHomeUI() && built->getGameNode() && built->getHero());
+}
+
+// The stored keys are the system's own texts: other screens and earlier
+// versions of the game read them.
+TEST(EWGameTest, StoredKeysOfThePlay) {
+  const struct {
+    std::string key, text;
+  } keys[] = {
+      {EWGame::kKeyCurrentLevel, "currentLevel"},
+      {EWGame::kKeyAttempts, "atps"},
+      {EWGame::levelAttemptsKey(12), "attempt_lv_12"},
+      {EWGame::levelRateKey(0), "lv_rate:0"},
+      {EWGame::kKeySoulTimes, "soulTimes"},
+      {EWHero::lastPosKey(7), "lv_lastpos:7"},
+  };
+  for (const auto& k : keys) EXPECT_EQ(k.key, k.text);
 }
 
 }  // namespace

@@ -89,7 +89,10 @@ TEST(EWHeroTest, LastPosTextRoundTripsInEveryLocale) {
   const Case cases[] = {
       {{0, 0}, "0.00,0.00"},
       {{12.5f, -3.25f}, "12.50,-3.25"},
-      {{-0.004f, 0.006f}, "0.00,0.01"},
+      {{-0.004f, 0.006f}, "-0.00,0.01"},
+      // Halfway cases round to even, as the C library's "%.2f" does.
+      {{0.125f, -0.001f}, "0.12,-0.00"},
+      {{0.375f, -2.625f}, "0.38,-2.62"},
       {{-0.5f, 1234.567f}, "-0.50,1234.57"},
       {{100, 7.1f}, "100.00,7.10"},
   };
@@ -105,7 +108,6 @@ TEST(EWHeroTest, LastPosTextRoundTripsInEveryLocale) {
     EXPECT_FALSE(EWHero::parseLastPos(bad, pos)) << bad;
     EXPECT_EQ(pos, kite::Vec2(9, 9)) << bad;
   }
-  EXPECT_EQ(EWHero::lastPosKey(3), "lv_lastpos:3");
   std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
@@ -116,15 +118,23 @@ TEST(EWHeroTest, DiesOnceAndStoresTheLastBlockReached) {
   s.game->setHeroLastPos(kite::Vec2(76, 19.5f));
   s.hero->setPosition(90, 40);
   const size_t levelChildren = s.level->getChildrenCount();
+  s.env.audio->clear();
   s.hero->die();
   s.hero->die();
+  size_t puffs = 0;
+  for (const kite::AudioCall& call : s.env.audio->callsNamed("playEffect"))
+    if (call.file.find("disappear.mp3") != std::string::npos) {
+      ++puffs;
+      EXPECT_FLOAT_EQ(call.gain, 1.0f);
+    }
+  EXPECT_EQ(puffs, 1u);
   EXPECT_EQ(s.env.h.log().count("hero die"), 2u);
   EXPECT_TRUE(s.hero->getIsDead());
   EXPECT_FALSE(s.hero->isVisible());
   EXPECT_FALSE(s.game->getCanInteractGame());
   EXPECT_EQ(s.hero->getDeadPos(), kite::Vec2(90, 40));
   EXPECT_TRUE(QFHelper::getInstance()->getSkipLevelOpen());
-  EXPECT_EQ(kite::Settings::shared().getStringForKey("lv_lastpos:2"), "76.00,19.50");
+  EXPECT_EQ(kite::Settings::shared().getStringForKey(EWHero::lastPosKey(2)), "76.00,19.50");
   EXPECT_LE(s.level->getChildrenCount(), levelChildren + 1);  // at most one puff
   s.env.h.stepSeconds(0.3);
   EXPECT_FALSE(s.env.h.log().contains("showPreGameCompleteRelife"));

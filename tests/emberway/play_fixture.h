@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "EWBlock.h"
 #include "EWGame.h"
 #include "Harness.h"
 #include "QFHelper.h"
@@ -62,7 +63,14 @@ inline std::string block(float x, float y, const std::string& type, int tag = -1
          ", \"position\": [" + std::to_string(x) + ", " + std::to_string(y) +
          "], \"contentSize\": [38, 38], \"anchor\": [0.5, 0.5], \"properties\": [{\"name\": "
          "\"type\", \"type\": \"text\", \"value\": \"" +
-         type + "\"}], \"children\": [{\"kind\": \"sprite\", \"tag\": 1}]}";
+         type + "\"}], \"children\": [{\"kind\": \"sprite\", \"tag\": " +
+         std::to_string(EWBlock::kTagCube) + "}]}";
+}
+
+// A marker child of a level file's root: a plain node with tag at (x, 0).
+inline std::string rootMarker(int tag, float x = 0, const std::string& kind = "node") {
+  return "{\"kind\": \"" + kind + "\", \"tag\": " + std::to_string(tag) + ", \"position\": [" +
+         std::to_string(x) + ", 0]}";
 }
 
 inline std::string level(const std::vector<std::string>& children) {
@@ -96,13 +104,15 @@ struct LevelEnv : PlayEnv {
   static EWBlock* blockAt(EWGame* game, size_t i) {
     return dynamic_cast<EWBlock*>(game->getLevelNode()->getChildren().at(i));
   }
-  // How many effects of this file name were played.
+  // How many effects of this file name (the whole name after the path)
+  // were played.
   size_t effects(const std::string& name) const {
     size_t n = 0;
-    for (const kite::AudioCall& c : audio->callsNamed("playEffect"))
-      if (c.file.size() >= name.size() &&
-          c.file.compare(c.file.size() - name.size(), name.size(), name) == 0)
+    for (const kite::AudioCall& c : audio->callsNamed("playEffect")) {
+      const size_t slash = c.file.find_last_of('/');
+      if (c.file.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, name) == 0)
         ++n;
+    }
     return n;
   }
 };

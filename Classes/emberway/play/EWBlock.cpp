@@ -205,7 +205,8 @@ void EWBlock::updateType() {
     isDirectionBlock = true;
     if (kite::Node* arrow = readScene("wisp_return", this, true)) {
       arrow->setCascadeOpacityEnabled(true);
-      if (kite::Node* inner = arrow->getChildByTag(11)) inner->setCascadeOpacityEnabled(true);
+      if (kite::Node* inner = arrow->getChildByTag(kTagArrowInner))
+        inner->setCascadeOpacityEnabled(true);
       arrow->setPosition(blockSize.width / 2, blockSize.height - 6);
       if (tag == kTagArrowRight) arrow->setScale(-1, 1);
       addChild(arrow, -1, kTagMarker);
@@ -275,7 +276,8 @@ void EWBlock::willLand() {
   // A bouncer with nothing above it takes her as a plain block would, so she
   // never hangs in the air.
   EWBlock* upper = isBouncer ? findUpperBlock() : nullptr;
-  if (isBouncer && !upper)
+  landedAsPlain = isBouncer && !upper;
+  if (landedAsPlain)
     kite::log("EWBlock: willLand: bouncer at (%.1f, %.1f) has no block above it; landing on it",
               getPositionX(), getPositionY());
   if (!upper) {
@@ -372,9 +374,10 @@ void EWBlock::onLanded() {
       game->showGameCompleteDelay(1.5f);
     }
     addGoalLights();
-  } else if (!isBouncer && blockActive) {
+  } else if ((!isBouncer || landedAsPlain) && blockActive) {
     replayQueuedTap();
   }
+  landedAsPlain = false;
   if (hero) hero->setIsJumping(false);
 }
 

@@ -36,6 +36,8 @@ class EWBlock : public kite::Node,
   static constexpr int kTagMarker = 1188;
   static constexpr int kTagErrorCube = 11822;
   static constexpr int kTagCubeOverlay = 117;
+  // The part of the arrow scene file "wisp_return" whose opacity cascades.
+  static constexpr int kTagArrowInner = 11;
   static constexpr int kTagHeroDip = 114;
   static constexpr int kTagBlockDip = 118889;
 
@@ -125,6 +127,9 @@ class EWBlock : public kite::Node,
   kite::Node* coin = nullptr;
   bool hasEntered = false;
   bool isBouncer = false;
+  // The jump under way took her onto this bouncer as onto a plain block
+  // (nothing above it), so her landing replays a queued tap.
+  bool landedAsPlain = false;
   bool isDirectionBlock = false;
   kite::Size blockSize = kite::Size(38, 38);
   EWGame* game = nullptr;

@@ -2,7 +2,10 @@
 // one attempt at one level: the scrolling backdrop, the game node with the
 // level and the heroine, the scene light, the home page and in-game controls,
 // and the state of the attempt. enterLevel() is the one way into a level from
-// outside a play scene. Main thread only.
+// outside a play scene. Main thread only. The class is one, its code split
+// by concern: EWGame.cpp (scene, entry, backdrop), EWGameStep.cpp (the
+// per-frame step and darkness), EWGameLevelLoad.cpp, EWGameHomePage.cpp and
+// EWGameTaps.cpp (taps and hazards spawned at run time).
 #pragma once
 
 #include <string>
@@ -41,12 +44,37 @@ class EWGame : public kite::Layer {
   // collapse interval of the darkness in its x position.
   static constexpr int kTagOrderedPath = 11864;
   static constexpr int kTagCollapseInterval = 10010;
+  // Tags of the play layer's own nodes and actions: the fall art a
+  // collapsing block gets, the HP bar's warning tint, and the layer's own
+  // tag while paused or resumed by pauseSwitchGame.
+  static constexpr int kTagFallArt = 943;
+  static constexpr int kTagHpWarning = 114;
+  static constexpr int kTagPausedBySwitch = 111;
+  static constexpr int kTagRunningBySwitch = 112;
+  // Depth of the level-select overlay on the play layer.
+  static constexpr int kLevelSelectDepth = 999;
+  // Stored settings and counters of the play; the "%d" keys take the
+  // 0-based level index (see the key functions below).
+  static constexpr const char* kKeyCurrentLevel = "currentLevel";
+  static constexpr const char* kKeyAttempts = "atps";
+  static constexpr const char* kKeyLevelAttempts = "attempt_lv_%d";
+  static constexpr const char* kKeyLevelRate = "lv_rate:%d";
+  static constexpr const char* kKeySoulTimes = "soulTimes";
+  static std::string levelAttemptsKey(int level);
+  static std::string levelRateKey(int level);
+  // Seconds between two collapses when the level file sets none.
+  static constexpr float kDefaultCollapseInterval = 1.0f;
+  // The game node's action that places the heroine when the intro ends.
+  static constexpr int kTagLevelIntro = 1021;
 
   // A new scene with a physics world (gravity (0, -98)) holding a new play
   // layer, which becomes the process-wide play layer; null (logged) when the
   // scene cannot be made.
   static kite::Scene* createScene();
   static EWGame* create();
+  // Runs only the layer's own initialisation (no initData: nothing is built
+  // and no per-frame step is scheduled); the name is ignored.
+  static EWGame* create(const std::string& name);
   // The play layer most recently made by createScene(), or null once that
   // layer has gone.
   static EWGame* getGame();
@@ -72,6 +100,7 @@ class EWGame : public kite::Layer {
   EWGame() = default;
   ~EWGame() override;
   bool init() override;
+  virtual bool init(const std::string& name);
   void onEnter() override;
   void onExit() override;
   void update(float dt) override;
@@ -258,6 +287,12 @@ class EWGame : public kite::Layer {
   void addMenuLabel(kite::Node* button, const std::string& key, float x, float height);
   void addShapeButton(kite::ControlButton* button, const kite::Vec2& position);
   void readStarTimes();
+  void resetAttempt();
+  // A decimal number in any locale; 0 when the text does not start with one.
+  static float parseDecimal(const std::string& text);
+  // The level list's entry at the current level index; "level_1" past its
+  // end.
+  static std::string currentLevelFile();
   void startLevel();
   void buildBackdropStrips(int artSet);
   void followHeroWithCamera(float dt);
@@ -273,7 +308,6 @@ class EWGame : public kite::Layer {
   void heroPointsOver(const EWBlock* block, kite::Vec2* above, kite::Vec2* landing) const;
   void showErrorCube(EWBlock* block);
 
- protected:
   // The state of the attempt, shared by every step of the play.
   kite::Label* timeLabel = nullptr;
   kite::Node* timeStarNode = nullptr;
@@ -297,7 +331,7 @@ class EWGame : public kite::Layer {
   std::vector<std::string> dialogs;
   kite::RefVector<EWBlock> orderedBlocks;
   kite::Sprite* sceneLight = nullptr;
-  float collapseInterval = 1.0f;
+  float collapseInterval = kDefaultCollapseInterval;
   kite::Vec2 heroPrevPos;
   int jumpCount = 0;
   int levelBlockCount = 0;

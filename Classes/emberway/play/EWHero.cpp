@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "EWBlock.h"
@@ -31,16 +32,13 @@ kite::Node* readScene(const std::string& name, kite::Object* owner, bool standar
   return node;
 }
 
-// Hundredths as an integer, so no locale decides the decimal mark.
+// Two decimals rounded as the C library rounds them, with no locale's
+// decimal mark; "nan" or "inf" for a value that is not finite.
 std::string twoDecimals(float value) {
-  const long long hundredths = std::llround(static_cast<double>(value) * 100.0);
-  const unsigned long long magnitude =
-      static_cast<unsigned long long>(hundredths < 0 ? -hundredths : hundredths);
-  std::string text = hundredths < 0 ? "-" : "";
-  text += std::to_string(magnitude / 100) + ".";
-  const unsigned long long cents = magnitude % 100;
-  if (cents < 10) text += "0";
-  return text + std::to_string(cents);
+  char text[64];
+  const std::to_chars_result r =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 2);
+  return r.ec == std::errc() ? std::string(text, r.ptr) : std::string("0.00");
 }
 
 bool parseNumber(const char* first, const char* last, float& out) {
@@ -54,7 +52,11 @@ bool parseNumber(const char* first, const char* last, float& out) {
 
 }  // namespace
 
-std::string EWHero::lastPosKey(int level) { return "lv_lastpos:" + std::to_string(level); }
+std::string EWHero::lastPosKey(int level) {
+  char key[64];
+  std::snprintf(key, sizeof key, kKeyLastPos, level);
+  return key;
+}
 
 std::string EWHero::formatLastPos(const kite::Vec2& pos) {
   return twoDecimals(pos.x) + "," + twoDecimals(pos.y);

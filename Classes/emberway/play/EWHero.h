@@ -20,7 +20,9 @@ class EWBlock;
 class EWHero : public kite::Node {
  public:
   // The stored last position of a level: "lv_lastpos:<level>" holding
-  // "x,y" with two decimals, written and read the same way in every locale.
+  // "x,y" with two decimals, rounded as "%.2f" rounds but in no locale's
+  // form; parseLastPos is the one reader of that text.
+  static constexpr const char* kKeyLastPos = "lv_lastpos:%d";
   static std::string lastPosKey(int level);
   static std::string formatLastPos(const kite::Vec2& pos);
   // False (and pos untouched) when text is not two numbers split by ",".
