@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kite/Log.h"
+#include "kite/Node.h"
 
 namespace kite {
 
@@ -17,6 +18,8 @@ void Action::startWithTarget(Node* target) {
 }
 
 void Action::stop() { target_ = nullptr; }
+
+bool Action::halted() const { return !target_ || !target_->isActive(); }
 
 void Action::step(float) {}
 

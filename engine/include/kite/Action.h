@@ -38,6 +38,10 @@ class Action : public Object {
 
  protected:
   Action() = default;
+  // True once the action was stopped, or while its target is paused or out
+  // of the running scene: a composite then runs nothing more of its chain.
+  bool halted() const;
+
   Node* target_ = nullptr;
   Node* originalTarget_ = nullptr;
   int tag_ = kInvalidTag;
