@@ -21,7 +21,7 @@ void Action::stop() { target_ = nullptr; }
 
 bool Action::halted() const { return !target_ || !target_->isActive(); }
 
-void Action::step(float) {}
+void Action::step(double) {}
 
 void Action::update(float) {}
 
