@@ -4,6 +4,7 @@
 
 #include "kite/Log.h"
 #include "kite/Node.h"
+#include "kite/SceneManager.h"
 
 namespace kite {
 
@@ -19,7 +20,11 @@ void Action::startWithTarget(Node* target) {
 
 void Action::stop() { target_ = nullptr; }
 
-bool Action::halted() const { return !target_ || !target_->isActive(); }
+bool Action::halted() const {
+  // A node that left and re-entered during this frame's action phase (moved
+  // to another parent) first runs again in the next frame.
+  return !target_ || !target_->isActive() || target_->enteredFrame() >= currentFrame();
+}
 
 void Action::step(double) {}
 

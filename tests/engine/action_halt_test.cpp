@@ -125,6 +125,30 @@ TEST_F(ActionHalt, RemovalWithCleanupEndsTheChainForGood) {
   }
 }
 
+TEST_F(ActionHalt, CallBackThatMovesItsNodeToAnotherParentHaltsTheChainForTheFrame) {
+  Node* holder = addNode();
+  for (const Chain& chain : chains()) {
+    SCOPED_TRACE(chain.name);
+    Node* node = addNode();
+    Probe::Record& rec = newRecord();
+    node->runAction(chain.make(CallFunc::create([node, holder] {
+                                 RefPtr<Node> keep(node);
+                                 node->removeFromParentAndCleanup(false);
+                                 holder->addChild(node);
+                               }),
+                               Probe::create(kProbeSeconds, &rec)));
+    tick();
+    ASSERT_EQ(node->getParent(), holder);
+    EXPECT_TRUE(rec.updates.empty()) << "the chain ran on in the frame its node re-entered";
+    tick();
+    EXPECT_EQ(rec.updates.size(), 1u);
+    if (rec.updates.size() == 1) {
+      EXPECT_NEAR(rec.updates[0], kDt / kProbeSeconds, 1e-5);
+    }
+    node->removeFromParentAndCleanup(true);
+  }
+}
+
 TEST_F(ActionHalt, InstantActionsAfterAPausingCallBackWaitForTheResume) {
   Node* node = addNode();
   std::vector<std::pair<std::string, uint64_t>> calls;

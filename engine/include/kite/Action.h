@@ -39,8 +39,9 @@ class Action : public Object {
 
  protected:
   Action() = default;
-  // True once the action was stopped, or while its target is paused or out
-  // of the running scene: a composite then runs nothing more of its chain.
+  // True once the action was stopped, or while its target is paused, out of
+  // the running scene or entered this frame: a composite then runs nothing
+  // more of its chain in this frame.
   bool halted() const;
 
   Node* target_ = nullptr;
