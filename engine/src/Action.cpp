@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "kite/Log.h"
+#include "kite/Node.h"
+#include "kite/SceneManager.h"
 
 namespace kite {
 
@@ -18,7 +20,13 @@ void Action::startWithTarget(Node* target) {
 
 void Action::stop() { target_ = nullptr; }
 
-void Action::step(float) {}
+bool Action::halted() const {
+  // A node that left and re-entered during this frame's action phase (moved
+  // to another parent) first runs again in the next frame.
+  return !target_ || !target_->isActive() || target_->enteredFrame() >= currentFrame();
+}
+
+void Action::step(double) {}
 
 void Action::update(float) {}
 

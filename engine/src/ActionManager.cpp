@@ -87,7 +87,7 @@ size_t ActionManager::totalActions() const {
   return n;
 }
 
-void ActionManager::update(float dt, uint64_t frame) {
+void ActionManager::update(double dt, uint64_t frame) {
   ++iterating_;
   // Actions started during this walk have addedFrame == frame and wait.
   for (size_t i = 0; i < ordered_.size(); ++i) {

@@ -101,13 +101,16 @@ double Sequence::advance(double dt) {
   elapsed_ += dt;
   double left = dt;
   while (current_ < actions_.size()) {
+    // A call-back may have stopped us (stop all, cleanup) or paused or
+    // detached the node: the next child waits, and this frame's time left
+    // over is dropped.
+    if (halted()) return 0;
     FiniteTimeAction* child = actions_.at(current_);
     if (!currentStarted_) {
       startCurrent();
-      if (!target_) return 0;
+      if (halted()) return 0;
     }
     left = child->advance(left);
-    // A call-back may have stopped us (stop all, removal, cleanup).
     if (!target_) return 0;
     if (!child->isDone()) return 0;
     finishCurrent();
@@ -119,11 +122,11 @@ double Sequence::advance(double dt) {
 
 void Sequence::update(float t) {
   const size_t n = actions_.size();
-  while (target_ && current_ < n) {
+  while (!halted() && current_ < n) {
     FiniteTimeAction* child = actions_.at(current_);
     if (!currentStarted_) {
       startCurrent();
-      if (!target_) return;
+      if (halted()) return;
     }
     const double begin = splits_[current_];
     const double end = splits_[current_ + 1];
@@ -220,6 +223,9 @@ double Spawn::advance(double dt) {
   bool allDone = true;
   for (size_t i = 0; i < actions_.size(); ++i) {
     if (finished_[i]) continue;
+    // Stopped, or the node paused or detached by an earlier child: the rest
+    // wait for the node and lose this frame's time.
+    if (halted()) return 0;
     FiniteTimeAction* child = actions_.at(i);
     const double childLeft = child->advance(dt);
     if (!target_) return 0;
@@ -239,7 +245,7 @@ double Spawn::advance(double dt) {
 
 void Spawn::update(float t) {
   const double total = duration_;
-  for (size_t i = 0; i < actions_.size() && target_; ++i) {
+  for (size_t i = 0; i < actions_.size() && !halted(); ++i) {
     if (finished_[i]) continue;
     FiniteTimeAction* child = actions_.at(i);
     const double d = child->getDuration();
@@ -317,10 +323,12 @@ double Repeat::advance(double dt) {
   elapsed_ += dt;
   double left = dt;
   while (count_ < times_) {
+    // The next run waits while the node is paused or detached.
+    if (halted()) return 0;
     if (!innerRunning_) {
       innerRunning_ = true;
       inner_->startWithTarget(target_);
-      if (!target_) return 0;
+      if (halted()) return 0;
     }
     left = inner_->advance(left);
     if (!target_) return 0;
@@ -337,11 +345,11 @@ double Repeat::advance(double dt) {
 void Repeat::update(float t) {
   if (times_ == 0) return;
   const double x = static_cast<double>(t) * times_;
-  while (target_ && count_ + 1 < times_ && x >= count_ + 1) {
+  while (!halted() && count_ + 1 < times_ && x >= count_ + 1) {
     if (!innerRunning_) {
       innerRunning_ = true;
       inner_->startWithTarget(target_);
-      if (!target_) return;
+      if (halted()) return;
     }
     inner_->update(1);
     if (!target_) return;
@@ -349,11 +357,11 @@ void Repeat::update(float t) {
     ++count_;
     inner_->stop();
   }
-  if (!target_ || count_ >= times_) return;
+  if (halted() || count_ >= times_) return;
   if (!innerRunning_) {
     innerRunning_ = true;
     inner_->startWithTarget(target_);
-    if (!target_) return;
+    if (halted()) return;
   }
   inner_->update(static_cast<float>(x - count_));
 }
@@ -408,16 +416,19 @@ double RepeatForever::advance(double dt) {
   const bool takesNoTime = inner_->getDuration() <= kTimeEpsilon;
   double left = dt;
   for (;;) {
+    // The next run starts when reached, so one that waits for a paused or
+    // detached node starts from the node's state when it runs again.
+    if (!innerRunning_) {
+      innerRunning_ = true;
+      inner_->startWithTarget(target_);
+    }
+    if (halted()) return 0;
     left = inner_->advance(left);
     if (!target_) return 0;
     if (!inner_->isDone()) return 0;
-    Node* target = target_;
     innerRunning_ = false;
     inner_->stop();
-    if (!target_) return 0;
-    innerRunning_ = true;
-    inner_->startWithTarget(target);
-    if (!target_ || takesNoTime) return 0;
+    if (halted() || takesNoTime) return 0;
   }
 }
 

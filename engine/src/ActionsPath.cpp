@@ -189,7 +189,7 @@ Vec2 Follow::positionFor(const Vec2& followedPosition) const {
   return p;
 }
 
-void Follow::step(float) {
+void Follow::step(double) {
   if (target_ && followed_) target_->setPosition(positionFor(followed_->getPosition()));
 }
 

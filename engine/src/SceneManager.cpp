@@ -146,10 +146,9 @@ void SceneManager::tick(double dt) {
     totalTime_ += dt;
     advanceTransition(dt);
     applyPendingScene();
-    const float fdt = static_cast<float>(dt);
-    actions_.update(fdt, frame_);
-    scheduler_.runSteps(fdt, frame_);
-    scheduler_.runTimers(fdt, frame_);
+    actions_.update(dt, frame_);
+    scheduler_.runSteps(static_cast<float>(dt), frame_);
+    scheduler_.runTimers(dt, frame_);
     if (physicsHook_) physicsHook_(dt);
     if (drawHook_) drawHook_(dt);
   }

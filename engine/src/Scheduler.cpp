@@ -1,12 +1,33 @@
 #include "kite/Scheduler.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "kite/Action.h"
 #include "kite/Node.h"
 #include "kite/SceneManager.h"
 
 namespace kite {
+
+namespace {
+
+// Node's timer calls take seconds in single precision, where 0.3 is
+// 0.30000001. Counted at that length against the frame clock, a repeating
+// timer falls a frame behind its 0.3 s grid after a few dozen fires, so a
+// time that is exactly a float is read as the shortest decimal that rounds
+// to it.
+double decimalSeconds(double seconds) {
+  const auto single = static_cast<float>(seconds);
+  if (static_cast<double>(single) != seconds) return seconds;
+  char text[32];
+  const std::to_chars_result end = std::to_chars(text, text + sizeof text, single);
+  if (end.ec != std::errc()) return seconds;
+  double decimal = seconds;
+  std::from_chars(text, end.ptr, decimal);
+  return decimal;
+}
+
+}  // namespace
 
 bool Scheduler::eligible(const Node* target, uint64_t addedFrame, uint64_t frame) {
   return target->isActive() && addedFrame < frame && target->enteredFrame() < frame;
@@ -29,7 +50,8 @@ void Scheduler::schedule(Node* target, const std::string& key, Callback callback
                          unsigned repeat, double delay) {
   for (TimerEntry& e : timers_)
     if (e.target == target && e.key == key) e.dead = true;
-  interval = std::max(0.0, interval);
+  interval = decimalSeconds(std::max(0.0, interval));
+  delay = decimalSeconds(delay);
   TimerEntry entry{target, key,   std::move(callback), interval, delay > 0 ? delay : interval, 0.0,
                    repeat, false, currentFrame(),      false};
   timers_.push_back(std::move(entry));
@@ -68,7 +90,7 @@ void Scheduler::runSteps(float dt, uint64_t frame) {
   if (!iterating_) compact();
 }
 
-void Scheduler::runTimers(float dt, uint64_t frame) {
+void Scheduler::runTimers(double dt, uint64_t frame) {
   ++iterating_;
   for (size_t i = 0; i < timers_.size(); ++i) {
     if (timers_[i].dead || !eligible(timers_[i].target, timers_[i].addedFrame, frame)) continue;

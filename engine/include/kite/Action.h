@@ -26,8 +26,9 @@ class Action : public Object {
   // The stop hook: runs once when the action completes or is stopped.
   virtual void stop();
   virtual bool isDone() const { return true; }
-  // One frame's advance of a top-level action.
-  virtual void step(float dt);
+  // One frame's advance of a top-level action; the frame time stays in
+  // double precision from the frame loop down.
+  virtual void step(double dt);
   // Progress in [0, 1].
   virtual void update(float t);
 
@@ -38,6 +39,11 @@ class Action : public Object {
 
  protected:
   Action() = default;
+  // True once the action was stopped, or while its target is paused, out of
+  // the running scene or entered this frame: a composite then runs nothing
+  // more of its chain in this frame.
+  bool halted() const;
+
   Node* target_ = nullptr;
   Node* originalTarget_ = nullptr;
   int tag_ = kInvalidTag;
@@ -51,7 +57,7 @@ class FiniteTimeAction : public Action {
   // time it did not use is returned (>= 0); isDone() tells which happened.
   // Composite actions use this to carry left-over time into the next part.
   virtual double advance(double dt) = 0;
-  void step(float dt) override { advance(dt); }
+  void step(double dt) override { advance(dt); }
 
  protected:
   float duration_ = 0;

@@ -28,7 +28,7 @@ class ActionManager {
   size_t totalActions() const;
 
   // Frame phase (c).
-  void update(float dt, uint64_t frame);
+  void update(double dt, uint64_t frame);
   void clear();
 
  private:

@@ -3,10 +3,14 @@
 // it completes carries into the next child in the same frame, and every
 // child completes by its own epsilon test. When a child completes its stop
 // hook runs, then the next child starts (startWithTarget at that moment).
-// A call-back inside a composite may stop the composite, remove its node or
-// start other actions: after each child the composite checks whether it was
-// stopped and returns at once if so. Stopping a composite stops only the
-// children that are running; a call-back not reached never fires.
+// A call-back inside a composite may stop the composite, pause or remove its
+// node or start other actions. Before each child the composite checks
+// whether it was stopped or its node is paused or out of the running scene,
+// and returns at once if so: the rest of that frame's time is dropped, and
+// the next child (or run) starts and steps in the first frame the node runs
+// again. A removal with cleanup stops the chain for good. Stopping a
+// composite stops only the children that are running; a call-back not
+// reached never fires.
 // Sequence, spawn and repeat also follow update(t), so an ease can wrap them.
 #pragma once
 

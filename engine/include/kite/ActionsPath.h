@@ -91,7 +91,7 @@ class Follow : public Action {
   Follow() = default;
   static Follow* create(Node* followed, const Rect& rect = Rect::zero());
   bool initWithTarget(Node* followed, const Rect& rect);
-  void step(float dt) override;
+  void step(double dt) override;
   bool isDone() const override;
   Follow* clone() const override;
   Follow* reverse() const override;

@@ -1,10 +1,11 @@
 // Scheduler: per-frame steps and interval/one-shot timers bound to nodes.
 // Entries run in the order they were scheduled; a target that is paused or
 // not running is skipped; an entry scheduled, or a target entered, during
-// frame N first runs in frame N+1. Timers keep their remainder, so they do
-// not drift. Removed entries are dropped after the next phase. Nodes are
-// not retained here: a node's cleanup and destructor
-// remove its entries.
+// frame N first runs in frame N+1. Timers count the frame time in double
+// precision and keep their remainder, so they do not drift; an interval or
+// delay given in single precision counts as the decimal it stands for (0.3f
+// as 0.3 s). Removed entries are dropped after the next phase. Nodes are
+// not retained here: a node's cleanup and destructor remove its entries.
 #pragma once
 
 #include <cstdint>
@@ -32,9 +33,10 @@ class Scheduler {
   bool isScheduled(const Node* target, const std::string& key) const;
   void unscheduleAllForTarget(Node* target);
 
-  // Frame phases (d) and (e).
+  // Frame phases (d) and (e). Nodes step with a float dt; timers count the
+  // frame time in double precision.
   void runSteps(float dt, uint64_t frame);
-  void runTimers(float dt, uint64_t frame);
+  void runTimers(double dt, uint64_t frame);
 
   size_t stepCount() const;
   size_t timerCount() const;
