@@ -14,39 +14,11 @@
 
 namespace {
 
+using testing_support::framedLines;
 using testing_support::HostRun;
+using testing_support::Line;
+using testing_support::matching;
 using testing_support::runHost;
-
-struct Line {
-  long frame = -1;
-  std::string text;
-};
-
-// The log of a run made with --log-frames: "[fNNN] text" lines.
-std::vector<Line> framedLines(const std::string& output) {
-  std::vector<Line> lines;
-  std::istringstream in(output);
-  for (std::string s; std::getline(in, s);) {
-    Line l;
-    if (s.rfind("[f", 0) == 0) {
-      const size_t close = s.find("] ");
-      if (close != std::string::npos) {
-        l.frame = std::stol(s.substr(2, close - 2));
-        s = s.substr(close + 2);
-      }
-    }
-    l.text = s;
-    lines.push_back(l);
-  }
-  return lines;
-}
-
-std::vector<Line> matching(const std::vector<Line>& lines, const std::string& part) {
-  std::vector<Line> found;
-  for (const Line& l : lines)
-    if (l.text.find(part) != std::string::npos) found.push_back(l);
-  return found;
-}
 
 class HostEmberwayPlayTest : public ::testing::Test {
  protected:
