@@ -90,8 +90,9 @@ class Checker {
     probe_ = probe.get();
     const std::vector<EWBlock*> blocks = probe_->getAllBlocksInCurrentLevel();
     if (blocks.empty()) {
-      report(Severity::Error, root_, "no active block: a level needs an EWBlock among its root's "
-                                     "children (the first one is the start block)");
+      report(Severity::Error, root_,
+             "no active block: a level needs an EWBlock among its root's "
+             "children (the first one is the start block)");
     } else {
       checkBlocks(blocks);
       checkHazards(blocks);
@@ -119,8 +120,7 @@ class Checker {
       report(Severity::Error, start,
              "the start block has no cube (a child with tag " + std::to_string(EWBlock::kTagCube) +
                  ")");
-    if (blocks.size() < 2)
-      report(Severity::Error, root_, "a level needs at least two blocks");
+    if (blocks.size() < 2) report(Severity::Error, root_, "a level needs at least two blocks");
     for (EWBlock* block : blocks) {
       block->setGame(probe_);
       // The start block is never jumped to, so its shape is never asked.
@@ -129,8 +129,9 @@ class Checker {
         report(Severity::Error, block,
                type.empty() ? "block without a shape: give it the custom property \"type\", "
                               "\"1\" (moon) or \"2\" (star)"
-                            : "unknown shape \"" + type + "\": \"type\" is \"1\" (moon) or \"2\" "
-                                                          "(star)");
+                            : "unknown shape \"" + type +
+                                  "\": \"type\" is \"1\" (moon) or \"2\" "
+                                  "(star)");
       if (block->getTag() == EWBlock::kTagBouncer && !block->findUpperBlock())
         report(Severity::Error, block,
                "bouncer (tag " + std::to_string(EWBlock::kTagBouncer) +

@@ -34,8 +34,8 @@ struct Step {
 void PrintTo(const Step& s, std::ostream* os) { *os << "[f" << s.frame << "] " << s.text; }
 
 std::vector<Step> steps(const std::vector<Line>& lines) {
-  static const char* const kKinds[] = {"audio> ", "bridge> ", "D/EWGame: ", "die from ",
-                                       "hero die", "EWGame: show"};
+  static const char* const kKinds[] = {
+      "audio> ", "bridge> ", "D/EWGame: ", "die from ", "hero die", "EWGame: show"};
   std::vector<Step> out;
   for (const Line& l : lines)
     for (const char* kind : kKinds)
@@ -66,10 +66,12 @@ std::vector<Step> playEntry(long enters, const std::string& level, const std::st
                             int activeBlocks) {
   const long read = enters + 108;
   return {
-      {enters, R"(bridge> {"calling_method_name":"reportScore","calling_method_params":{"attempts":"1"}})"},
+      {enters,
+       R"(bridge> {"calling_method_name":"reportScore","calling_method_params":{"attempts":"1"}})"},
       {enters, "audio> music bgm_01.mp3 loop"},
-      {enters, R"(bridge> {"calling_method_name":"logInUmeng","calling_method_params":{"event":"playLevel","sub":")" +
-                   level + R"("}})"},
+      {enters,
+       R"(bridge> {"calling_method_name":"logInUmeng","calling_method_params":{"event":"playLevel","sub":")" +
+           level + R"("}})"},
       {read, "D/EWGame: level file \"" + file + "\" read: " + std::to_string(activeBlocks) +
                  " active blocks"},
       {read + 48, "audio> effect disappear.mp3 gain 1.00"},
@@ -100,7 +102,8 @@ class HostEmberwayPlayTest : public ::testing::Test {
   // the given times.
   std::vector<Line> play(const std::string& script, double seconds, const std::string& shotsAt,
                          const std::string& extra = "") {
-    const HostRun r = runHost(extra + " " +
+    const HostRun r = runHost(
+        extra + " " +
         "--start-time 2026-03-01T08:00:00Z --utc-offset 0 --audio-log --log-frames --resources " +
         std::string(KITE_DEMO_RESOURCES) + " --writable " + dir + "/w --input " +
         std::string(HOST_SCRIPTS_DIR) + "/" + script + " --seconds " + std::to_string(seconds) +
@@ -184,8 +187,7 @@ TEST_F(HostEmberwayPlayTest, DarknessTakesHerBlockAndSheFalls) {
 // "level_2" follows its blocks in file order (up, left and back right over
 // two arrow blocks), and its darkness drops a block every 0.8 s.
 TEST_F(HostEmberwayPlayTest, SecondLevelEnteredWithLevelPlayedToTheGoal) {
-  const std::vector<Line> lines =
-      play("emberway_level2_ordered.txt", 10, "4.4,6.5,9", "--level 1");
+  const std::vector<Line> lines = play("emberway_level2_ordered.txt", 10, "4.4,6.5,9", "--level 1");
   // Entered after the launch step: the loading overlay is the first scene
   // (frame 1) and preloads the 14 forest pictures, one every 5 frames.
   std::vector<Step> expected = playEntry(1 + 14 * 5 + 1, "2", "level_2", 7);

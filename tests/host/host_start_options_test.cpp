@@ -155,9 +155,10 @@ TEST_F(HostStartOptionsTest, LevelEntersThatLevelAfterTheLaunchStep) {
   ASSERT_EQ(entering.size(), 1u) << r.output;
   EXPECT_EQ(entering[0].frame, 0);
   EXPECT_LT(r.output.find("QFAdManager: games document"), r.output.find("entering level 3"));
-  EXPECT_EQ(matching(lines, R"("logInUmeng","calling_method_params":{"event":"playLevel","sub":"4"})")
-                .size(),
-            1u)
+  EXPECT_EQ(
+      matching(lines, R"("logInUmeng","calling_method_params":{"event":"playLevel","sub":"4"})")
+          .size(),
+      1u)
       << r.output;
   EXPECT_EQ(matching(lines, R"(D/EWGame: level file "level_4" read)").size(), 1u) << r.output;
 }
@@ -167,10 +168,10 @@ TEST_F(HostStartOptionsTest, LevelOutsideTheListExits2) {
     const char* option;
     const char* says;
   };
-  for (const Case& c : {Case{"--level 6", "--level 6 is outside the level list (6 levels, 0 to 5)"},
-                        Case{"--level 1000", "--level 1000 is outside the level list"},
-                        Case{"--level -1", "bad --level '-1'"},
-                        Case{"--level two", "bad --level 'two'"}}) {
+  for (const Case& c :
+       {Case{"--level 6", "--level 6 is outside the level list (6 levels, 0 to 5)"},
+        Case{"--level 1000", "--level 1000 is outside the level list"},
+        Case{"--level -1", "bad --level '-1'"}, Case{"--level two", "bad --level 'two'"}}) {
     SCOPED_TRACE(c.option);
     const HostRun r = run(c.option, 1);
     EXPECT_EQ(r.exitCode(), 2) << r.output;

@@ -60,8 +60,8 @@ std::string level(const std::string& children) {
 }
 
 // Start block, a second block and the goal: a level with nothing wrong.
-const std::string kPath = block(-60, 0, "1") + "," + block(0, 0, "2") + "," +
-                          block(60, 0, "1", tag(EWBlock::kTagGoal));
+const std::string kPath =
+    block(-60, 0, "1") + "," + block(0, 0, "2") + "," + block(60, 0, "1", tag(EWBlock::kTagGoal));
 
 class SceneCheckLevelTest : public ::testing::Test {
  protected:
@@ -86,12 +86,11 @@ TEST_F(SceneCheckLevelTest, BrokenRulesAreErrorsWithTheNodePath) {
        "node: no active block: a level needs an EWBlock among its root's children (the first "
        "one is the start block)\n"},
       {"a block only inside a group",
-       R"({"kind":"node","id":"group","children":[)" + block(0, 0, "1") + "," +
-           block(60, 0, "2") + "]}",
+       R"({"kind":"node","id":"group","children":[)" + block(0, 0, "1") + "," + block(60, 0, "2") +
+           "]}",
        "node: no active block: a level needs an EWBlock among its root's children (the first "
        "one is the start block)\n"},
-      {"start block without its cube",
-       block(-60, 0, "1", "", false) + "," + block(0, 0, "2"),
+      {"start block without its cube", block(-60, 0, "1", "", false) + "," + block(0, 0, "2"),
        "node/node[0]: the start block has no cube (a child with tag 1)\n"},
       {"goal tag on a sprite",
        kPath + R"(,{"kind":"sprite","image":"wisp_goal.png")" + tag(EWBlock::kTagGoal) + "}",
@@ -174,8 +173,8 @@ TEST_F(SceneCheckLevelTest, RulesWaitForAFileWithoutFormatFaults) {
   const CheckRun r = sceneCheck("--level " + file);
   EXPECT_EQ(r.exitCode, 1);
   const std::string at = file + ": node/node[0]/sprite[0]: ";
-  EXPECT_EQ(r.output, at + "image 'no_such_cube.png' is missing or cannot be decoded\n" + at +
-                          "left out\n");
+  EXPECT_EQ(r.output,
+            at + "image 'no_such_cube.png' is missing or cannot be decoded\n" + at + "left out\n");
 }
 
 TEST_F(SceneCheckLevelTest, WithoutLevelTheGameRulesAreNotAsked) {
