@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "HostLog.h"
 #include "ScriptedInput.h"
 #include "kite/PlatformChannel.h"
 #include "kite/SceneManager.h"
@@ -155,8 +156,7 @@ void BridgeEndpoint::beforeFrame(long frame) {
 
 void BridgeEndpoint::onMessage(const std::string& text) {
   if (echo_) {
-    std::printf("bridge> %s\n", text.c_str());
-    std::fflush(stdout);
+    HostLog::print("bridge> " + text);
   }
   if (transcript_) {
     std::fprintf(transcript_, "%s\n", text.c_str());
@@ -183,8 +183,7 @@ void BridgeEndpoint::releaseAfterReplies(const std::string& name) {
 
 void BridgeEndpoint::deliver(const std::string& json) {
   if (echo_) {
-    std::printf("bridge< %s\n", json.c_str());
-    std::fflush(stdout);
+    HostLog::print("bridge< " + json);
   }
   kite::PlatformChannel::shared().deliverReply(json);
 }

@@ -13,6 +13,7 @@
 
 #include "AudioLog.h"
 #include "BridgeEndpoint.h"
+#include "HostLog.h"
 #include "kite/Application.h"
 #include "kite/Audio.h"
 #include "kite/Clock.h"
@@ -33,22 +34,6 @@ std::string absolutePath(const std::string& path) {
   char buf[PATH_MAX];
   if (realpath(path.c_str(), buf)) return buf;
   return path;
-}
-
-// The frame being run, for --log-frames; 0 before the first frame.
-long g_frame = 0;
-bool g_logFrames = false;
-
-void printLine(const kite::LogLine& line) {
-  if (g_logFrames) std::printf("[f%ld] ", g_frame);
-  if (line.level == kite::LogLevel::Plain) {
-    std::printf("%s\n", line.text.c_str());
-  } else {
-    static const char* names[] = {"", "D", "I", "W", "E"};
-    std::printf("%s/%s: %s\n", names[static_cast<int>(line.level)], line.tag.c_str(),
-                line.text.c_str());
-  }
-  std::fflush(stdout);
 }
 
 // The window when asked for and available, else headless; null when GL
@@ -94,9 +79,9 @@ class FramePacer {
 }  // namespace
 
 bool Host::setUp() {
-  g_logFrames = options_.logFrames;
+  HostLog::showFrames(options_.logFrames);
   if (!options_.quiet)
-    kite::setLogSink(printLine);
+    kite::setLogSink([](const kite::LogLine& line) { HostLog::print(line); });
   else
     kite::setLogSink([](const kite::LogLine&) {});
 
@@ -226,7 +211,12 @@ int Host::run() {
     std::fprintf(stderr, "host: the library created no application\n");
     return 2;
   }
+  if (hooks_.beforeLaunch) hooks_.beforeLaunch(*app);
   if (!app->onLaunch()) kite::log("host: the launch step reported failure");
+  if (hooks_.afterLaunch && !hooks_.afterLaunch(*app)) {
+    tearDown();
+    return 2;
+  }
 
   kite::SceneManager& sm = kite::SceneManager::shared();
   size_t next = 0;
@@ -259,7 +249,7 @@ int Host::run() {
       deliver(script_[next++]);
     }
     if (quit) break;
-    g_frame = frame;
+    HostLog::setFrame(frame);
     bridge.beforeFrame(frame);
     sm.tick(kFrameTime);
     const auto& shots = options_.screenshotFrames;

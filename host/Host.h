@@ -4,14 +4,31 @@
 // main-thread queue, as the platform would.
 #pragma once
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "HostOptions.h"
 #include "ScriptedInput.h"
 
+namespace kite {
+class Application;
+}
+
+// What the executable adds around the launch step; host_core knows only the
+// engine's application.
+struct HostHooks {
+  // After the application-creation entry, before the launch step.
+  std::function<void(kite::Application&)> beforeLaunch;
+  // After the launch step, before the first frame; false ends the run with
+  // exit code 2.
+  std::function<bool(kite::Application&)> afterLaunch;
+};
+
 class Host {
  public:
-  explicit Host(HostOptions options) : options_(std::move(options)) {}
+  explicit Host(HostOptions options, HostHooks hooks = {})
+      : options_(std::move(options)), hooks_(std::move(hooks)) {}
   // The process exit code.
   int run();
 
@@ -21,5 +38,6 @@ class Host {
   void tearDown();
 
   HostOptions options_;
+  HostHooks hooks_;
   std::vector<ScriptEvent> script_;
 };

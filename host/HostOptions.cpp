@@ -1,6 +1,7 @@
 #include "HostOptions.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +72,9 @@ void printHostHelp() {
       "  --utc-offset S       local time offset from UTC in seconds (default: the machine's)\n"
       "  --frames N           number of frames to run (default 600)\n"
       "  --seconds S          run S seconds of frames (S x 60 frames)\n"
+      "  --scene NAME         run the scene class NAME first, in place of the logo scene\n"
+      "                       (the launch step still runs); see docs/host.md\n"
+      "  --level N            enter Emberway level N (0-based) after the launch step\n"
       "  --input FILE         scripted input (touches, background/foreground); see docs/host.md\n"
       "  --writable DIR       writable directory (stored settings, downloads); default ./writable\n"
       "  --resources DIR      resource root (default ./resources)\n"
@@ -224,6 +228,15 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, bool& helpShown) {
       }
       o.frames = std::lround(s * 60);
       o.framesGiven = true;
+    } else if (arg == "--scene") {
+      if (!value(v)) return false;
+      o.firstScene = v;
+    } else if (arg == "--level") {
+      if (!value(v)) return false;
+      if (!parseLong(v, o.level) || o.level < 0 || o.level > INT_MAX) {
+        std::fprintf(stderr, "host: bad --level '%s' (expected a level index from 0)\n", v);
+        return false;
+      }
     } else if (arg == "--input") {
       if (!value(v)) return false;
       o.inputFile = v;

@@ -27,6 +27,8 @@ struct HostOptions {
   bool logFrames = false;    // prefix log lines with the frame number
   bool framesGiven = false;  // --frames or --seconds was given
   bool window = false;       // draw in an SDL2 window, paced in real time
+  std::string firstScene;    // --scene: a scene class started in place of the logo
+  long level = -1;           // --level: the Emberway level entered after the launch
   std::string screenshotDir;
   std::vector<long> screenshotFrames;  // ascending frame numbers
 };

@@ -1,11 +1,14 @@
-// scene-check: reads scene files with the engine's reader, as a game would,
-// and prints every fault of the files as "file: node/path: message". Exits 1
-// when any file has a fault, 2 on a usage error, 0 otherwise. Things only a
-// running game can settle (classes it registers, custom properties and
-// call-backs it handles) are notes, shown with --verbose.
+// scene-check: reads scene files with the engine's reader and the app's node
+// classes (registered as the launch step does), as the game would, and
+// prints every fault of the files as "file: node/path: message". With
+// --level each file is also checked against the game's rules for a level
+// file (LevelRules.h). Exits 1 when any file has a fault, 2 on a usage
+// error, 0 otherwise. What the game allows but a designer may not mean,
+// and things only a running game can settle (call-backs and member
+// variables it resolves), are notes, shown with --verbose.
 //
 //   scene-check [--root DIR] [--search-path PATH]... [--resolution DIR]...
-//               [--verbose] [--markdown] FILE...
+//               [--verbose] [--markdown] [--level] FILE...
 //
 // --root, --search-path and --resolution set up the file look-up the way the
 // game does, so nested files, images, fonts and particle files are found.
@@ -18,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "LevelRules.h"
+#include "QFLoaderLibrary.h"
 #include "kite/FileUtils.h"
 #include "kite/Log.h"
 #include "kite/SceneManager.h"
@@ -31,13 +36,14 @@ struct Options {
   std::vector<std::string> searchPaths, resolutions, files;
   bool verbose = false;
   bool markdown = false;
+  bool level = false;
 };
 
 int usage(const char* message) {
   std::fprintf(stderr, "scene-check: %s\n", message);
   std::fprintf(stderr,
                "usage: scene-check [--root DIR] [--search-path PATH]... [--resolution DIR]... "
-               "[--verbose] [--markdown] FILE...\n");
+               "[--verbose] [--markdown] [--level] FILE...\n");
   return 2;
 }
 
@@ -62,6 +68,8 @@ bool parse(int argc, char** argv, Options* o) {
       o->verbose = true;
     } else if (a == "--markdown") {
       o->markdown = true;
+    } else if (a == "--level") {
+      o->level = true;
     } else if (!a.empty() && a[0] == '-') {
       return false;
     } else {
@@ -109,10 +117,10 @@ std::vector<Source> sceneBlocks(const std::string& doc, const std::string& name)
   return blocks;
 }
 
-// Prints the reader's issues; true when none is an error.
-bool printIssues(const kite::SceneReader& reader, bool verbose) {
+// Prints errors, and notes when verbose; true when none is an error.
+bool printIssues(const std::vector<kite::SceneIssue>& issues, bool verbose) {
   bool clean = true;
-  for (const kite::SceneIssue& issue : reader.getIssues()) {
+  for (const kite::SceneIssue& issue : issues) {
     if (issue.severity == kite::SceneIssue::Severity::Error) {
       std::printf("%s\n", issue.text().c_str());
       clean = false;
@@ -120,6 +128,18 @@ bool printIssues(const kite::SceneReader& reader, bool verbose) {
       std::printf("note: %s\n", issue.text().c_str());
     }
   }
+  return clean;
+}
+
+// The reader's issues of one source, then, for a level read without an
+// error, the level rules.
+bool check(const Source& source, const Options& o) {
+  kite::RefPtr<kite::SceneReader> reader =
+      kite::SceneReader::create(kite::NodeLoaderLibrary::shared());
+  kite::RefPtr<kite::Node> root = reader->readFromString(source.text, source.name);
+  bool clean = printIssues(reader->getIssues(), o.verbose);
+  if (o.level && clean && root)
+    clean = printIssues(LevelRules::check(root.get(), source.text, source.name), o.verbose);
   return clean;
 }
 
@@ -141,27 +161,28 @@ int main(int argc, char** argv) {
   for (const std::string& r : o.resolutions) files.addResolutionDirectory(r);
   kite::SceneManager::shared().setView(kite::View::create("scene-check", kite::Size(960, 640)));
 
+  // The classes a level file names, as the launch step registers them.
+  setupQFLoaderLibrary();
+
   bool clean = true;
   for (const std::string& file : o.files) {
-    kite::RefPtr<kite::SceneReader> reader =
-        kite::SceneReader::create(kite::NodeLoaderLibrary::newDefault());
     std::string text;
     if (!readWhole(file, &text)) {
       std::printf("%s: cannot be read\n", file.c_str());
       clean = false;
       continue;
     }
+    std::vector<Source> sources;
     if (o.markdown) {
-      const std::vector<Source> blocks = sceneBlocks(text, file);
-      if (blocks.empty()) {
+      sources = sceneBlocks(text, file);
+      if (sources.empty()) {
         std::printf("%s: holds no ```json scene block\n", file.c_str());
         clean = false;
       }
-      for (const Source& b : blocks) reader->readFromString(b.text, b.name);
     } else {
-      reader->readFromString(text, file);
+      sources.push_back({file, text});
     }
-    clean = printIssues(*reader, o.verbose) && clean;
+    for (const Source& source : sources) clean = check(source, o) && clean;
     kite::AutoreleasePool::shared().drain();
   }
   return clean ? 0 : 1;

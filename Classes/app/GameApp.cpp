@@ -106,6 +106,8 @@ bool GameApp::onLaunch() {
   kite::Scene* scene = QFLogoScene::createScene();
   QFHelper* helper = QFHelper::getInstance();
   helper->changeCountOfThings("bootTimes", 1);
+  // A replacement is built once QFHelper exists, like the logo scene.
+  if (kite::Scene* other = firstSceneFactory ? firstSceneFactory() : nullptr) scene = other;
   sm.runWithScene(scene);
 
   if (!helper->getQuillfenVersion()) resetAttemptCounters(*helper);

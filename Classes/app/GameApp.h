@@ -8,7 +8,14 @@
 // released. It does not handle the platform's back key.
 #pragma once
 
+#include <functional>
+#include <utility>
+
 #include "kite/Application.h"
+
+namespace kite {
+class Scene;
+}
 
 class GameApp : public kite::Application {
  public:
@@ -19,4 +26,14 @@ class GameApp : public kite::Application {
   bool onLaunch() override;
   void onEnterBackground() override;
   void onEnterForeground() override;
+
+  // Makes the launch step run this scene first in place of the logo scene
+  // (the desktop host's --scene); null, or a factory that gives null, keeps
+  // the logo scene.
+  void setFirstSceneFactory(std::function<kite::Scene*()> factory) {
+    firstSceneFactory = std::move(factory);
+  }
+
+ private:
+  std::function<kite::Scene*()> firstSceneFactory;
 };

@@ -1,11 +1,14 @@
 // Runs the real host executable (HOST_BINARY) with arguments and collects
-// what it printed (standard output and error together).
+// what it printed (standard output and error together); splits a log made
+// with --log-frames into its frames.
 #pragma once
 
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -24,6 +27,38 @@ inline HostRun runHost(const std::string& args) {
   for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
   r.status = pclose(p);
   return r;
+}
+
+struct Line {
+  long frame = -1;  // -1: a line without a frame prefix
+  std::string text;
+};
+
+// The log of a run made with --log-frames: "[fNNN] text" lines.
+inline std::vector<Line> framedLines(const std::string& output) {
+  std::vector<Line> lines;
+  std::istringstream in(output);
+  for (std::string s; std::getline(in, s);) {
+    Line l;
+    if (s.rfind("[f", 0) == 0) {
+      const size_t close = s.find("] ");
+      if (close != std::string::npos) {
+        l.frame = std::stol(s.substr(2, close - 2));
+        s = s.substr(close + 2);
+      }
+    }
+    l.text = s;
+    lines.push_back(l);
+  }
+  return lines;
+}
+
+// The lines holding part, in order.
+inline std::vector<Line> matching(const std::vector<Line>& lines, const std::string& part) {
+  std::vector<Line> found;
+  for (const Line& l : lines)
+    if (l.text.find(part) != std::string::npos) found.push_back(l);
+  return found;
 }
 
 }  // namespace testing_support

@@ -1,10 +1,14 @@
-// The real host playing the first Emberway level from launch, through the
-// title and the opening story, with scripted taps on the shape buttons:
-// one run to the goal, one that dies from a wrong tap and one that dies
-// when the darkness takes her block. Each run writes screenshots on the way.
+// The real host playing Emberway with scripted taps on the shape buttons.
+// The first level from launch, through the title and the opening story: one
+// run to the goal, one that dies from a wrong tap and one that dies when the
+// darkness takes her block; and the second level, entered with --level, to
+// its goal. Each run is checked step by step: every sound, bridge message
+// and play line, in the frame the play gives it. Each run writes
+// screenshots on the way.
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,39 +18,80 @@
 
 namespace {
 
+using testing_support::framedLines;
 using testing_support::HostRun;
+using testing_support::Line;
+using testing_support::matching;
 using testing_support::runHost;
 
-struct Line {
-  long frame = -1;
+// A step of a run: a sound, a bridge message or a line of the play.
+struct Step {
+  long frame;
   std::string text;
+  bool operator==(const Step& o) const { return frame == o.frame && text == o.text; }
 };
 
-// The log of a run made with --log-frames: "[fNNN] text" lines.
-std::vector<Line> framedLines(const std::string& output) {
-  std::vector<Line> lines;
-  std::istringstream in(output);
-  for (std::string s; std::getline(in, s);) {
-    Line l;
-    if (s.rfind("[f", 0) == 0) {
-      const size_t close = s.find("] ");
-      if (close != std::string::npos) {
-        l.frame = std::stol(s.substr(2, close - 2));
-        s = s.substr(close + 2);
+void PrintTo(const Step& s, std::ostream* os) { *os << "[f" << s.frame << "] " << s.text; }
+
+std::vector<Step> steps(const std::vector<Line>& lines) {
+  static const char* const kKinds[] = {
+      "audio> ", "bridge> ", "D/EWGame: ", "die from ", "hero die", "EWGame: show"};
+  std::vector<Step> out;
+  for (const Line& l : lines)
+    for (const char* kind : kKinds)
+      if (l.text.rfind(kind, 0) == 0) {
+        out.push_back({l.frame, l.text});
+        break;
       }
-    }
-    l.text = s;
-    lines.push_back(l);
-  }
-  return lines;
+  return out;
 }
 
-std::vector<Line> matching(const std::vector<Line>& lines, const std::string& part) {
-  std::vector<Line> found;
-  for (const Line& l : lines)
-    if (l.text.find(part) != std::string::npos) found.push_back(l);
-  return found;
+// The frame a script time falls in: frame k starts at (k - 1) / 60 s.
+long frameAt(double seconds) { return static_cast<long>(seconds * 60 + 0.5) + 1; }
+
+// Frames until a timer of this many seconds, counted down by the frame time
+// in single precision as the play does, reaches 0. A timer set by a tap is
+// already counted down in the tap's own frame.
+long framesToRunOut(float seconds) {
+  long frames = 0;
+  for (float left = seconds; left > 0; left -= 1.0f / 60) ++frames;
+  return frames;
 }
+
+// The play scene's first steps, from the frame it enters: the attempt is
+// reported, the music starts and the analytics event is sent at once; the
+// level title shows for 1.8 s before the file is read; the heroine appears
+// 0.8 s later (and lands 0.5 s after that).
+std::vector<Step> playEntry(long enters, const std::string& level, const std::string& file,
+                            int activeBlocks) {
+  const long read = enters + 108;
+  return {
+      {enters,
+       R"(bridge> {"calling_method_name":"reportScore","calling_method_params":{"attempts":"1"}})"},
+      {enters, "audio> music bgm_01.mp3 loop"},
+      {enters,
+       R"(bridge> {"calling_method_name":"logInUmeng","calling_method_params":{"event":"playLevel","sub":")" +
+           level + R"("}})"},
+      {read, "D/EWGame: level file \"" + file + "\" read: " + std::to_string(activeBlocks) +
+                 " active blocks"},
+      {read + 48, "audio> effect disappear.mp3 gain 1.00"},
+  };
+}
+
+constexpr const char* kStar = "audio> effect 2.mp3 gain 2.00";
+constexpr const char* kMoon = "audio> effect 1.mp3 gain 2.00";
+constexpr const char* kRelife = "EWGame: showPreGameCompleteRelife() (revive offer not built yet)";
+constexpr const char* kComplete = "EWGame: showGameCompleteDelay(1.50) (completion not built yet)";
+// Jumps of more than 1.5 block widths take 0.4 s.
+constexpr long kLongJump = 24;
+// The death's 0.4 s before the revive offer.
+constexpr long kAfterDeath = 24;
+
+// The title takes the tap at 10 s and fades to the opening story, which
+// enters the first level 28 s later; the loading overlay preloads the 14
+// forest pictures, one every 5 frames. The story and the play scene each
+// enter in the frame after they are asked for.
+const long kFirstLevelEnters = frameAt(10) + 28 * 60 + 14 * 5 + 2;
 
 class HostEmberwayPlayTest : public ::testing::Test {
  protected:
@@ -55,8 +100,10 @@ class HostEmberwayPlayTest : public ::testing::Test {
 
   // Runs a script of tests/host/scripts for seconds, with screenshots at
   // the given times.
-  std::vector<Line> play(const std::string& script, double seconds, const std::string& shotsAt) {
+  std::vector<Line> play(const std::string& script, double seconds, const std::string& shotsAt,
+                         const std::string& extra = "") {
     const HostRun r = runHost(
+        extra + " " +
         "--start-time 2026-03-01T08:00:00Z --utc-offset 0 --audio-log --log-frames --resources " +
         std::string(KITE_DEMO_RESOURCES) + " --writable " + dir + "/w --input " +
         std::string(HOST_SCRIPTS_DIR) + "/" + script + " --seconds " + std::to_string(seconds) +
@@ -83,50 +130,91 @@ class HostEmberwayPlayTest : public ::testing::Test {
 
 TEST_F(HostEmberwayPlayTest, FirstLevelPlayedToTheGoal) {
   const std::vector<Line> lines = play("emberway_goal.txt", 49, "12,25,40.5,42.5,44.0,47,48.5");
-  const std::vector<Line> taps = matching(lines, "audio> effect ");
-  // Five shape taps (star 2.mp3, moon 1.mp3) before the goal.
-  std::vector<std::string> shapes;
-  for (const Line& l : taps)
-    if (l.text.find(" 1.mp3") != std::string::npos || l.text.find(" 2.mp3") != std::string::npos)
-      shapes.push_back(l.text.substr(l.text.find("effect ") + 7, 5));
-  EXPECT_EQ(shapes, (std::vector<std::string>{"2.mp3", "1.mp3", "2.mp3", "1.mp3", "2.mp3"}));
-
-  const std::vector<Line> reached = matching(lines, "audio> effect reach_end.mp3");
-  const std::vector<Line> complete = matching(lines, "showGameCompleteDelay(1.50)");
-  ASSERT_EQ(reached.size(), 1u);
-  ASSERT_EQ(complete.size(), 1u);
-  EXPECT_EQ(reached[0].frame, complete[0].frame);
-  // The tap after the goal found input off: nothing played after it.
-  EXPECT_LT(matching(lines, "audio> effect 2.mp3").back().frame, reached[0].frame);
-  EXPECT_TRUE(matching(lines, "die from").empty());
+  std::vector<Step> expected = playEntry(kFirstLevelEnters, "1", "level_1", 6);
+  // Star, moon, star, moon, star: each tap sounds in its touch-down frame.
+  const long taps[] = {frameAt(43.0), frameAt(43.6), frameAt(44.2), frameAt(44.8), frameAt(45.4)};
+  for (int i = 0; i < 5; ++i) expected.push_back({taps[i], i % 2 ? kMoon : kStar});
+  // The first correct jump starts the darkness: 2 s later it drops the first
+  // block she visited (the start block is not listed); the next would come
+  // 1 s later, after the goal has switched input off.
+  const long collapse = taps[0] + framesToRunOut(2.0f) - 1;
+  expected.insert(expected.begin() + 9, {collapse, "D/EWGame: block collapses at (-60.0, 10.0)"});
+  // The last jump is a long one; its landing on the goal sounds and starts
+  // the completion. The tap at 47.5 s finds input off and plays nothing.
+  const long goal = taps[4] + kLongJump;
+  expected.push_back({goal, "audio> effect reach_end.mp3 gain 1.00"});
+  expected.push_back({goal, kComplete});
+  EXPECT_EQ(steps(lines), expected);
   expectScreenshots(lines, 7);
 }
 
 TEST_F(HostEmberwayPlayTest, WrongShapeForTheOnlyNextBlockKills) {
   const std::vector<Line> lines = play("emberway_tap_wrong.txt", 45, "42.5,43.2,44.5");
-  const std::vector<Line> died = matching(lines, "die from tap wrong");
-  ASSERT_EQ(died.size(), 1u);
-  const std::vector<Line> moon = matching(lines, "audio> effect 1.mp3");
-  ASSERT_EQ(moon.size(), 1u);
-  EXPECT_EQ(moon[0].frame, died[0].frame);
-  EXPECT_EQ(matching(lines, "hero die").size(), 1u);
-  EXPECT_TRUE(matching(lines, "reach_end").empty());
-  EXPECT_TRUE(matching(lines, "die from drop").empty());
+  std::vector<Step> expected = playEntry(kFirstLevelEnters, "1", "level_1", 6);
+  // The moon where only a star block comes next: the tap sounds, she dies
+  // (the death's sound), then the wrong tap is punished; the revive offer
+  // follows 0.4 s later. No darkness: there was no correct jump.
+  const long tap = frameAt(43.0);
+  expected.insert(expected.end(), {{tap, kMoon},
+                                   {tap, "die from tap wrong"},
+                                   {tap, "hero die"},
+                                   {tap, "audio> effect disappear.mp3 gain 1.00"},
+                                   {tap, "audio> effect error1.mp3 gain 1.00"},
+                                   {tap + kAfterDeath, kRelife}});
+  EXPECT_EQ(steps(lines), expected);
   expectScreenshots(lines, 3);
 }
 
 TEST_F(HostEmberwayPlayTest, DarknessTakesHerBlockAndSheFalls) {
   const std::vector<Line> lines = play("emberway_drop.txt", 47, "42.5,43.5,45.5,46.5");
-  const std::vector<Line> star = matching(lines, "audio> effect 2.mp3");
-  const std::vector<Line> died = matching(lines, "die from drop");
-  ASSERT_EQ(star.size(), 1u);
-  ASSERT_EQ(died.size(), 1u);
-  // The first collapse comes 2 s after the first right tap; she falls 0.8 s.
-  EXPECT_EQ(died[0].frame - star[0].frame, 120 + 48);
-  EXPECT_EQ(matching(lines, "hero die").size(), 1u);
-  EXPECT_TRUE(matching(lines, "die from tap wrong").empty());
-  EXPECT_TRUE(matching(lines, "reach_end").empty());
+  std::vector<Step> expected = playEntry(kFirstLevelEnters, "1", "level_1", 6);
+  // One right tap starts the darkness; 2 s later it takes the block she
+  // waits on; she falls after 0.2 s for 0.6 s and dies; the revive offer
+  // follows 0.4 s later.
+  const long tap = frameAt(43.0);
+  const long collapse = tap + framesToRunOut(2.0f) - 1;
+  const long died = collapse + 48;
+  expected.insert(expected.end(), {{tap, kStar},
+                                   {collapse, "D/EWGame: block collapses at (-60.0, 10.0)"},
+                                   {died, "die from drop"},
+                                   {died, "hero die"},
+                                   {died, "audio> effect disappear.mp3 gain 1.00"},
+                                   {died + kAfterDeath, kRelife}});
+  EXPECT_EQ(steps(lines), expected);
   expectScreenshots(lines, 4);
+}
+
+// "level_2" follows its blocks in file order (up, left and back right over
+// two arrow blocks), and its darkness drops a block every 0.8 s.
+TEST_F(HostEmberwayPlayTest, SecondLevelEnteredWithLevelPlayedToTheGoal) {
+  const std::vector<Line> lines = play("emberway_level2_ordered.txt", 10, "4.4,6.5,9", "--level 1");
+  // Entered after the launch step: the loading overlay is the first scene
+  // (frame 1) and preloads the 14 forest pictures, one every 5 frames.
+  std::vector<Step> expected = playEntry(1 + 14 * 5 + 1, "2", "level_2", 7);
+  std::vector<long> taps;
+  for (int i = 0; i < 6; ++i) {
+    taps.push_back(frameAt(4.5 + 0.8 * i));
+    expected.push_back({taps.back(), i % 2 ? kMoon : kStar});
+  }
+  // The darkness takes the blocks she has visited, oldest first, while she
+  // is already further on.
+  const long first = taps[0] + framesToRunOut(2.0f) - 1;
+  const long every = framesToRunOut(0.8f);
+  const Step collapses[] = {{first, "D/EWGame: block collapses at (-60.0, 0.0)"},
+                            {first + every, "D/EWGame: block collapses at (0.0, 10.0)"},
+                            {first + 2 * every, "D/EWGame: block collapses at (-60.0, 60.0)"}};
+  for (const Step& c : collapses) {
+    auto at = std::find_if(expected.begin(), expected.end(),
+                           [&c](const Step& s) { return s.frame > c.frame; });
+    expected.insert(at, c);
+  }
+  // The last jump is a long one onto the goal, at the level of the block
+  // before it; the goal switches input off before the next collapse.
+  const long goal = taps[5] + kLongJump;
+  expected.push_back({goal, "audio> effect reach_end.mp3 gain 1.00"});
+  expected.push_back({goal, kComplete});
+  EXPECT_EQ(steps(lines), expected);
+  expectScreenshots(lines, 3);
 }
 
 }  // namespace

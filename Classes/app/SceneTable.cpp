@@ -1,0 +1,41 @@
+#include "SceneTable.h"
+
+#include "EWGame.h"
+#include "EWLogoScene.h"
+#include "EWOpenAnimationLayer.h"
+#include "EWOverAnimationLayer.h"
+#include "NomGameScene.h"
+#include "QFAboutUs.h"
+#include "QFLogoScene.h"
+
+namespace {
+
+struct Row {
+  const char* name;
+  SceneTable::Factory factory;
+};
+
+// One row for every class with a createScene.
+const Row kRows[] = {
+    {"QFLogoScene", &QFLogoScene::createScene},
+    {"QFAboutUs", &QFAboutUs::createScene},
+    {"EWLogoScene", &EWLogoScene::createScene},
+    {"EWOpenAnimationLayer", &EWOpenAnimationLayer::createScene},
+    {"EWGame", &EWGame::createScene},
+    {"EWOverAnimationLayer", &EWOverAnimationLayer::createScene},
+    {"NomGameScene", &NomGameScene::createScene},
+};
+
+}  // namespace
+
+SceneTable::Factory SceneTable::find(const std::string& name) {
+  for (const Row& row : kRows)
+    if (name == row.name) return row.factory;
+  return nullptr;
+}
+
+std::vector<std::string> SceneTable::names() {
+  std::vector<std::string> out;
+  for (const Row& row : kRows) out.emplace_back(row.name);
+  return out;
+}

@@ -1,0 +1,22 @@
+// SceneTable: the scene classes of the system by class name, each with its
+// class's createScene. The desktop host starts one of them in place of the
+// logo scene; a game that adds a scene class adds its row in SceneTable.cpp.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kite {
+class Scene;
+}
+
+class SceneTable {
+ public:
+  using Factory = kite::Scene* (*)();
+
+  // The createScene of the class named name; null for a name the table
+  // does not hold.
+  static Factory find(const std::string& name);
+  // Every name of the table, in table order.
+  static std::vector<std::string> names();
+};

@@ -1,0 +1,15 @@
+// SystemHooks: the host's start options that need the system itself:
+// --scene makes the launch step run a class of the scene table first, in
+// place of the logo scene, and --level enters an Emberway level through
+// EWGame::enterLevel once the launch step has run.
+#pragma once
+
+#include "Host.h"
+#include "HostOptions.h"
+
+class SystemHooks {
+ public:
+  // The hooks for options; false (after printing the known names) when
+  // --scene names a class the table does not hold.
+  static bool make(const HostOptions& options, HostHooks& hooks);
+};

@@ -1,0 +1,210 @@
+#include "LevelRules.h"
+
+#include <rapidjson/document.h>
+
+#include <map>
+#include <set>
+
+#include "EWBlock.h"
+#include "EWCrashingBoom.h"
+#include "EWGame.h"
+#include "EWGroundStab.h"
+#include "kite/Node.h"
+
+namespace {
+
+using Severity = kite::SceneIssue::Severity;
+
+constexpr const char* kMoon = "1";
+constexpr const char* kStar = "2";
+
+// A play layer that is never built: it only lends the level its searches.
+class LevelProbe : public EWGame {
+ public:
+  explicit LevelProbe(kite::Node* level) { levelNode = level; }
+  ~LevelProbe() override { levelNode = nullptr; }
+};
+
+std::string component(const rapidjson::Value& entry, size_t index, bool isRoot) {
+  if (entry.IsObject()) {
+    auto id = entry.FindMember("id");
+    if (id != entry.MemberEnd() && id->value.IsString() && id->value.GetStringLength() > 0)
+      return id->value.GetString();
+    auto kind = entry.FindMember("kind");
+    const std::string k =
+        kind != entry.MemberEnd() && kind->value.IsString() ? kind->value.GetString() : "?";
+    return isRoot ? k : k + "[" + std::to_string(index) + "]";
+  }
+  return "[" + std::to_string(index) + "]";
+}
+
+// Node paths as the reader writes them, by walking the file's entries beside
+// the graph. Only plain groups are followed: other kinds add children of
+// their own, so their entries no longer line up with the nodes.
+class Paths {
+ public:
+  Paths(kite::Node* root, const std::string& json) {
+    rapidjson::Document doc;
+    doc.Parse(json.c_str(), json.size());
+    if (doc.HasParseError() || !doc.IsObject()) return;
+    auto entry = doc.FindMember("root");
+    if (entry != doc.MemberEnd()) map(root, entry->value, component(entry->value, 0, true));
+  }
+
+  std::string of(const kite::Node* node) const {
+    auto it = paths_.find(node);
+    if (it != paths_.end()) return it->second;
+    const kite::Node* parent = node->getParent();
+    if (!parent) return "?";
+    return of(parent) + "/[" + std::to_string(parent->getChildren().indexOf(node)) + "]";
+  }
+
+ private:
+  void map(const kite::Node* node, const rapidjson::Value& entry, const std::string& path) {
+    paths_[node] = path;
+    if (!entry.IsObject()) return;
+    auto kind = entry.FindMember("kind");
+    auto children = entry.FindMember("children");
+    if (kind == entry.MemberEnd() || !kind->value.IsString() || children == entry.MemberEnd() ||
+        !children->value.IsArray())
+      return;
+    const std::string k = kind->value.GetString();
+    if (k != "node" && k != "layer" && k != "sprite") return;
+    const auto& nodes = node->getChildren();
+    const auto& entries = children->value.GetArray();
+    if (nodes.size() != entries.Size()) return;
+    for (rapidjson::SizeType i = 0; i < entries.Size(); ++i)
+      map(nodes.at(i), entries[i], path + "/" + component(entries[i], i, false));
+  }
+
+  std::map<const kite::Node*, std::string> paths_;
+};
+
+class Checker {
+ public:
+  Checker(kite::Node* root, const std::string& json, const std::string& file)
+      : root_(root), paths_(root, json), file_(file) {}
+
+  std::vector<kite::SceneIssue> run() {
+    kite::RefPtr<LevelProbe> probe = kite::RefPtr<LevelProbe>::adopt(new LevelProbe(root_));
+    probe_ = probe.get();
+    const std::vector<EWBlock*> blocks = probe_->getAllBlocksInCurrentLevel();
+    if (blocks.empty()) {
+      report(Severity::Error, root_,
+             "no active block: a level needs an EWBlock among its root's "
+             "children (the first one is the start block)");
+    } else {
+      checkBlocks(blocks);
+      checkHazards(blocks);
+    }
+    checkGoalTags();
+    checkMarkers();
+    checkNested();
+    probe_ = nullptr;
+    return std::move(issues_);
+  }
+
+ private:
+  void report(Severity severity, const kite::Node* node, const std::string& message) {
+    kite::SceneIssue issue;
+    issue.severity = severity;
+    issue.file = file_;
+    issue.path = paths_.of(node);
+    issue.message = message;
+    issues_.push_back(std::move(issue));
+  }
+
+  void checkBlocks(const std::vector<EWBlock*>& blocks) {
+    EWBlock* start = blocks.front();
+    if (!start->getChildByTag(EWBlock::kTagCube))
+      report(Severity::Error, start,
+             "the start block has no cube (a child with tag " + std::to_string(EWBlock::kTagCube) +
+                 ")");
+    if (blocks.size() < 2) report(Severity::Error, root_, "a level needs at least two blocks");
+    for (EWBlock* block : blocks) {
+      block->setGame(probe_);
+      // The start block is never jumped to, so its shape is never asked.
+      const std::string type = block->getType();
+      if (block != start && type != kMoon && type != kStar)
+        report(Severity::Error, block,
+               type.empty() ? "block without a shape: give it the custom property \"type\", "
+                              "\"1\" (moon) or \"2\" (star)"
+                            : "unknown shape \"" + type +
+                                  "\": \"type\" is \"1\" (moon) or \"2\" "
+                                  "(star)");
+      if (block->getTag() == EWBlock::kTagBouncer && !block->findUpperBlock())
+        report(Severity::Error, block,
+               "bouncer (tag " + std::to_string(EWBlock::kTagBouncer) +
+                   ") with no block straight above it: the heroine would hang in the air");
+    }
+  }
+
+  // The loading gives every block the first spike and the first stone near
+  // it; the last block to find one keeps it.
+  void checkHazards(const std::vector<EWBlock*>& blocks) {
+    std::set<const kite::Node*> taken;
+    for (EWBlock* block : blocks) {
+      const auto spikes = probe_->findNearbyAvailableStabs(block->getPosition());
+      if (!spikes.empty()) taken.insert(spikes.front());
+      const auto stones = probe_->findNearbyAvailableCrashBoom(block->getPosition());
+      if (!stones.empty()) taken.insert(stones.front());
+    }
+    for (kite::Node* child : root_->getChildren()) {
+      if (taken.count(child)) continue;
+      if (dynamic_cast<EWGroundStab*>(child))
+        report(Severity::Note, child,
+               "ground spike that no block takes: it stays where the file puts it and keeps "
+               "rising after the blocks around it have fallen");
+      else if (dynamic_cast<EWCrashingBoom*>(child))
+        report(Severity::Note, child,
+               "crashing stone that no block takes: the darkness never switches it off");
+    }
+  }
+
+  void checkGoalTags() {
+    for (kite::Node* child : root_->getChildren())
+      if (child->getTag() == EWBlock::kTagGoal && !dynamic_cast<EWBlock*>(child))
+        report(Severity::Error, child,
+               "goal tag " + std::to_string(EWBlock::kTagGoal) +
+                   " on a node that is not an EWBlock: the level has no goal");
+  }
+
+  void checkMarkers() {
+    const kite::Node* interval = root_->getChildByTag(EWGame::kTagCollapseInterval);
+    if (interval && interval->getPosition().x <= 0)
+      report(Severity::Note, interval,
+             "collapse-interval marker (tag " + std::to_string(EWGame::kTagCollapseInterval) +
+                 ") at x <= 0: the default interval applies");
+  }
+
+  // The game looks only at the root's children.
+  void checkNested() {
+    for (kite::Node* child : root_->getChildren())
+      for (kite::Node* inner : child->getChildren()) noteNested(inner);
+  }
+
+  void noteNested(kite::Node* node) {
+    if (dynamic_cast<EWBlock*>(node))
+      report(Severity::Note, node, "EWBlock inside another node: the level leaves it out");
+    else if (dynamic_cast<EWGroundStab*>(node) || dynamic_cast<EWCrashingBoom*>(node))
+      report(Severity::Note, node, "hazard inside another node: the level never starts it");
+    if (dynamic_cast<EWBlock*>(node) || dynamic_cast<EWGroundStab*>(node) ||
+        dynamic_cast<EWCrashingBoom*>(node))
+      return;
+    for (kite::Node* inner : node->getChildren()) noteNested(inner);
+  }
+
+  kite::Node* root_;
+  Paths paths_;
+  std::string file_;
+  LevelProbe* probe_ = nullptr;
+  std::vector<kite::SceneIssue> issues_;
+};
+
+}  // namespace
+
+std::vector<kite::SceneIssue> LevelRules::check(kite::Node* root, const std::string& json,
+                                                const std::string& file) {
+  if (!root) return {};
+  return Checker(root, json, file).run();
+}
