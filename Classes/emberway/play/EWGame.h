@@ -281,6 +281,11 @@ class EWGame : public kite::Layer {
   kite::ControlButton* getShapeButton3() const { return shapeButton3; }
   EWLevelSelect* getLevelSelect() const { return levelSelect; }
 
+ protected:
+  // The level checker derives a probe that lends a level graph the play
+  // layer's searches without building the layer.
+  kite::Node* levelNode = nullptr;
+
  private:
   bool initData();
   QFButton* addMenuButton(const std::string& image, const kite::Vec2& position, uint8_t opacity);
@@ -357,7 +362,6 @@ class EWGame : public kite::Layer {
   EWHero* hero = nullptr;
   bool canInteractGame = false;
   kite::Node* gameNode = nullptr;
-  kite::Node* levelNode = nullptr;
   float hp = 0;
   kite::Sprite* hpBarFill = nullptr;
   kite::Sprite* hpBar = nullptr;
