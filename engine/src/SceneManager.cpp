@@ -158,10 +158,12 @@ void SceneManager::tick(double dt) {
 
 void SceneManager::endFrame(double dt) {
   AutoreleasePool::shared().drain();
-  Settings::shared().saveIfDirty();
   // Hooks may remove themselves.
   auto hooks = endHooks_;
   for (auto& h : hooks) h.second(dt);
+  // Last, so that what the hooks and the destructors they run write is on
+  // disk at this frame's end.
+  Settings::shared().saveIfDirty();
 }
 
 int SceneManager::addEndOfFrameHook(FrameHook hook) {
