@@ -52,33 +52,37 @@ void Node::addChild(Node* child, int localZOrder) {
 }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
-  if (!child) {
-    log("kite: addChild got a null child");
-    return;
-  }
-  if (child->parent_) {
-    log("kite: addChild: node (tag %d) already has a parent", child->tag_);
-    return;
-  }
-  if (child == this) {
-    log("kite: addChild: a node cannot be its own child");
-    return;
-  }
+  if (!canAdopt(child)) return;
   child->tag_ = tag;
   insertChild(child, localZOrder);
 }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
-  if (!child) {
-    log("kite: addChild got a null child");
-    return;
-  }
-  if (child->parent_) {
-    log("kite: addChild: node '%s' already has a parent", name.c_str());
-    return;
-  }
+  if (!canAdopt(child)) return;
   child->name_ = name;
   insertChild(child, localZOrder);
+}
+
+bool Node::canAdopt(const Node* child) const {
+  if (!child) {
+    log("kite: addChild got a null child");
+    return false;
+  }
+  if (child->parent_) {
+    log("kite: addChild: node (tag %d, name '%s') already has a parent", child->tag_,
+        child->name_.c_str());
+    return false;
+  }
+  // Adopting itself or an ancestor would close a loop that every upward walk
+  // (getScene, transforms) would follow forever.
+  for (const Node* n = this; n; n = n->parent_) {
+    if (n == child) {
+      log("kite: addChild: node (tag %d, name '%s') cannot be added to itself or a descendant",
+          child->tag_, child->name_.c_str());
+      return false;
+    }
+  }
+  return true;
 }
 
 void Node::insertChild(Node* child, int localZOrder) {
@@ -122,7 +126,9 @@ void Node::removeChild(Node* child, bool cleanup) {
 
 void Node::detachChild(size_t index, bool cleanup) {
   RefPtr<Node> child(children_.at(index));
-  if (running_ && child->running_) child->onExit();
+  // Not tied to this node's own state: during an exit walk this node has
+  // already stopped running while the child still runs.
+  if (child->running_) child->onExit();
   if (cleanup) child->cleanup();
   // The exit hooks may have moved things around: look the child up again.
   long now = children_.indexOf(child.get());
@@ -154,7 +160,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
   RefVector<Node> old = children_;
   children_.clear();
   for (Node* child : old) {
-    if (running_ && child->running_) child->onExit();
+    if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
     if (child->parent_ == this) child->parent_ = nullptr;
   }

@@ -33,6 +33,8 @@ class Node : public Object {
   virtual bool init();
 
   // --- tree ---
+  // Every form refuses (with a log line) a null child, one that has a
+  // parent, and this node or any of its ancestors.
   virtual void addChild(Node* child);
   virtual void addChild(Node* child, int localZOrder);
   virtual void addChild(Node* child, int localZOrder, int tag);
@@ -50,6 +52,8 @@ class Node : public Object {
   // The scene at the root of this node's tree, or null.
   Scene* getScene() const;
 
+  // A running child that is removed gets its exit, also when this node is
+  // in its own exit walk.
   void removeFromParent() { removeFromParentAndCleanup(true); }
   void removeFromParentAndCleanup(bool cleanup);
   virtual void removeChild(Node* child, bool cleanup = true);
@@ -266,6 +270,8 @@ class Node : public Object {
   }
 
  private:
+  // Null, parented, this node or one of its ancestors: logged, false.
+  bool canAdopt(const Node* child) const;
   void insertChild(Node* child, int localZOrder);
   // Moves the physics body to where the node now is.
   void bodyFollowsNode();
