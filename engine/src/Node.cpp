@@ -189,6 +189,7 @@ std::vector<Node*> Node::childrenInDrawOrder() const {
 // --- life cycle ---
 
 void Node::onEnter() {
+  if (parent_) frozen_ = parent_->frozen_;
   running_ = true;
   enteredFrame_ = currentFrame();
   if (physicsBody_) physicsBody_->nodeRunningChanged(true);
@@ -206,10 +207,16 @@ void Node::onExit() {
   for (Component* c : components)
     if (c->owner_ == this) c->onExit();
   running_ = false;
+  frozen_ = false;
   if (physicsBody_) physicsBody_->nodeRunningChanged(false);
   RefVector<Node> kids = children_;
   for (Node* child : kids)
     if (child->parent_ == this && child->running_) child->onExit();
+}
+
+void Node::freezeSubtree() {
+  frozen_ = true;
+  for (Node* child : children_) child->freezeSubtree();
 }
 
 void Node::cleanup() {

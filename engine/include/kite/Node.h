@@ -214,8 +214,9 @@ class Node : public Object {
   virtual void pause();
   virtual void resume();
   bool isPaused() const { return paused_; }
-  // Running, not paused: what every dispatch checks.
-  bool isActive() const { return running_ && !paused_; }
+  // Running, not paused and not in the outgoing scene of a fade: what every
+  // dispatch checks.
+  bool isActive() const { return running_ && !paused_ && !frozen_; }
 
   // --- drawing ---
   // Draws the subtree in draw order: children of negative depth, this node,
@@ -276,6 +277,10 @@ class Node : public Object {
   // Moves the physics body to where the node now is.
   void bodyFollowsNode();
   void detachChild(size_t index, bool cleanup);
+  // The scene manager freezes the outgoing scene of a fade; a node entering
+  // under a frozen parent is frozen too, and exiting thaws it.
+  friend class SceneManager;
+  void freezeSubtree();
 
   Node* parent_ = nullptr;
   RefVector<Node> children_;
@@ -306,6 +311,7 @@ class Node : public Object {
   bool running_ = false;
   bool paused_ = false;
   bool updateScheduled_ = false;
+  bool frozen_ = false;
   uint64_t enteredFrame_ = 0;
 };
 
