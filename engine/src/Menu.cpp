@@ -76,8 +76,7 @@ MenuItem* Menu::itemForTouch(const Touch* touch) const {
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     auto* item = dynamic_cast<MenuItem*>(*it);
     if (!item || !item->isVisible() || !item->isEnabled()) continue;
-    const Vec2 local = item->convertToNodeSpace(touch->getLocation());
-    if (Rect(Vec2(), item->getContentSize()).containsPoint(local)) return item;
+    if (item->containsWorldPoint(touch->getLocation())) return item;
   }
   return nullptr;
 }

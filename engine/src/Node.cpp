@@ -270,6 +270,23 @@ Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
   return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
 }
 
+bool Node::tryConvertToNodeSpace(const Vec2& worldPoint, Vec2& nodePoint) const {
+  // Each link is checked on its own: a product can round away from zero.
+  for (const Node* n = this; n; n = n->parent_)
+    if (!n->getNodeToParentTransform().isInvertible()) return false;
+  const AffineTransform world = getNodeToWorldTransform();
+  if (!world.isInvertible()) return false;
+  nodePoint = world.inverse().apply(worldPoint);
+  return true;
+}
+
+bool Node::containsWorldPoint(const Vec2& worldPoint) const {
+  const Rect content(Vec2(), contentSize_);
+  Vec2 local;
+  return content.hasArea() && tryConvertToNodeSpace(worldPoint, local) &&
+         content.containsPoint(local);
+}
+
 Rect Node::getBoundingBox() const {
   return getNodeToParentTransform().applyToRect(
       Rect(0, 0, contentSize_.width, contentSize_.height));

@@ -173,8 +173,10 @@ bool ScrollView::hasVisibleParents() const {
 
 bool ScrollView::onTouchBegan(Touch* touch) {
   if (!touchEnabled_ || dragging_ || !isVisible() || !hasVisibleParents()) return false;
-  const Vec2 p = convertToNodeSpace(touch->getLocation());
-  if (!Rect(0, 0, viewSize_.width, viewSize_.height).containsPoint(p)) return false;
+  const Rect view(Vec2(), viewSize_);
+  Vec2 p;
+  if (!view.hasArea() || !tryConvertToNodeSpace(touch->getLocation(), p) || !view.containsPoint(p))
+    return false;
   container_->stopActionByTag(kOffsetActionTag);
   dragging_ = true;
   touchMoved_ = false;
@@ -183,8 +185,12 @@ bool ScrollView::onTouchBegan(Touch* touch) {
 
 void ScrollView::onTouchMoved(Touch* touch) {
   if (!dragging_) return;
-  Vec2 delta =
-      convertToNodeSpace(touch->getLocation()) - convertToNodeSpace(touch->getPreviousLocation());
+  Vec2 now, before;
+  // Collapsed since the touch began: nothing to drag by.
+  if (!tryConvertToNodeSpace(touch->getLocation(), now) ||
+      !tryConvertToNodeSpace(touch->getPreviousLocation(), before))
+    return;
+  Vec2 delta = now - before;
   if (direction_ == Direction::Horizontal) delta.y = 0;
   if (direction_ == Direction::Vertical) delta.x = 0;
   if (delta == Vec2()) return;

@@ -101,6 +101,37 @@ TEST_F(MenuTest, FiresOnReleaseOverTheItemOnly) {
   }
 }
 
+// A collapsed item has no inside: not at its own place, nor at the corner
+// where an inverted singular transform would put its rectangle.
+TEST_F(MenuTest, ItemScaledToZeroTakesNoTap) {
+  struct Case {
+    const char* name;
+    void (*collapse)(Menu* menu, kite::MenuItem* item);
+  };
+  const Case cases[] = {
+      {"item scale 0", [](Menu*, kite::MenuItem* i) { i->setScale(0); }},
+      {"item x scale 0", [](Menu*, kite::MenuItem* i) { i->setScaleX(0); }},
+      {"item y scale 0", [](Menu*, kite::MenuItem* i) { i->setScaleY(0); }},
+      {"menu scale 0", [](Menu* m, kite::MenuItem*) { m->setScale(0); }},
+      {"menu's parent scale 0", [](Menu* m, kite::MenuItem*) { m->getParent()->setScale(0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene->removeAllChildren();
+    kite::Node* holder = kite::Node::create();
+    scene->addChild(holder);
+    MenuItemImage* i = item();
+    Menu* m = Menu::create(i, nullptr);
+    holder->addChild(m);
+    c.collapse(m, i);
+    h.step();
+    fired.clear();
+    for (const Vec2& p : {Vec2(5, 5), Vec2(0, 0), Vec2(240, 160), Vec2(220, 150)})
+      press(p, {}, p);
+    EXPECT_TRUE(fired.empty());
+  }
+}
+
 TEST_F(MenuTest, ShowsTheSelectedImageWhilePressedAndTheDisabledOneWhenOff) {
   MenuItemImage* i = item(Vec2(), "off.png");
   Menu* m = menuWith(i);

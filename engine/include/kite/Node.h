@@ -135,6 +135,13 @@ class Node : public Object {
   Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
   // The same, relative to the anchor point.
   Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
+  // Hit tests go through these. A node whose transform, or an ancestor's, is
+  // singular (a scale of 0) has no inside: the conversion fails, leaving
+  // `nodePoint` as it was, and the node contains no point.
+  bool tryConvertToNodeSpace(const Vec2& worldPoint, Vec2& nodePoint) const;
+  // Whether the world point lies in the content rectangle (0, 0, w, h),
+  // edges included; a rectangle of no area contains nothing.
+  bool containsWorldPoint(const Vec2& worldPoint) const;
   Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
   // Axis-aligned box of the transformed content rectangle, in parent space.
   Rect getBoundingBox() const;
