@@ -309,7 +309,8 @@ TEST_F(NodeTest, NodeRemovedByAnotherNodesExitHookStillExits) {
       {"sibling removed", false, [](Node*, Node* v) { v->removeFromParent(); }},
       {"sibling removed without cleanup", false,
        [](Node* holder, Node* v) { holder->removeChild(v, false); }},
-      {"every child of the parent", false, [](Node* holder, Node*) { holder->removeAllChildren(); }},
+      {"every child of the parent", false,
+       [](Node* holder, Node*) { holder->removeAllChildren(); }},
       {"uncle removed", true, [](Node*, Node* v) { v->removeFromParent(); }},
   };
   kite::Scene* scene = h.runScene(kite::Scene::create());
