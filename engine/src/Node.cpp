@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "GraphCheck.h"
 #include "kite/Action.h"
 #include "kite/Component.h"
 #include "kite/DrawContext.h"
@@ -17,6 +18,9 @@ namespace kite {
 Node::Node() = default;
 
 Node::~Node() {
+#ifdef KITE_SANITIZE
+  if (running_) graph_check::nodeStoppedRunning();
+#endif
   // The world must not report about a node that is going.
   PhysicsWorld::removeContactListenersForNode(this);
   if (physicsBody_) physicsBody_->detachFromNode(true);
@@ -190,6 +194,9 @@ std::vector<Node*> Node::childrenInDrawOrder() const {
 
 void Node::onEnter() {
   if (parent_) frozen_ = parent_->frozen_;
+#ifdef KITE_SANITIZE
+  if (!running_) graph_check::nodeStartedRunning();
+#endif
   running_ = true;
   enteredFrame_ = currentFrame();
   if (physicsBody_) physicsBody_->nodeRunningChanged(true);
@@ -206,6 +213,9 @@ void Node::onExit() {
   RefVector<Component> components = components_;
   for (Component* c : components)
     if (c->owner_ == this) c->onExit();
+#ifdef KITE_SANITIZE
+  if (running_) graph_check::nodeStoppedRunning();
+#endif
   running_ = false;
   frozen_ = false;
   if (physicsBody_) physicsBody_->nodeRunningChanged(false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "GraphCheck.h"
 #include "kite/Action.h"
 #include "kite/Clock.h"
 #include "kite/Log.h"
@@ -160,6 +161,9 @@ void SceneManager::endFrame(double dt) {
   // Last, so that what the hooks and the destructors they run write is on
   // disk at this frame's end.
   Settings::shared().saveIfDirty();
+#ifdef KITE_SANITIZE
+  graph_check::validate(running_.get(), transition_.outgoing.get());
+#endif
 }
 
 int SceneManager::addEndOfFrameHook(FrameHook hook) {
