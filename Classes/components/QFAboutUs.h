@@ -41,10 +41,10 @@ class QFAboutUs : public kite::Layer {
   virtual void initData();
   // Never scheduled.
   void update(float dt) override;
-  // No listener calls these.
-  virtual bool onTouchBegan(kite::Touch* touch, kite::Event* event);
-  virtual void onTouchMoved(kite::Touch* touch, kite::Event* event);
-  virtual void onTouchEnded(kite::Touch* touch, kite::Event* event);
+  // The layer's touch handling stays off: nothing calls these.
+  bool onTouchBegan(kite::Touch* touch, kite::Event* event) override;
+  void onTouchMoved(kite::Touch* touch, kite::Event* event) override;
+  void onTouchEnded(kite::Touch* touch, kite::Event* event) override;
 
   void followUsTapped(kite::Object* sender, kite::Control::EventType event);
   // The sender's tag is the app's slot in the list.

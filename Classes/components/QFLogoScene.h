@@ -37,9 +37,9 @@ class QFLogoScene : public kite::Layer {
 
   // Never scheduled.
   void update(float dt) override;
-  // No listener calls these.
-  virtual bool onTouchBegan(kite::Touch* touch, kite::Event* event);
-  virtual void onTouchMoved(kite::Touch* touch, kite::Event* event);
+  // The layer's touch handling stays off: nothing calls these.
+  bool onTouchBegan(kite::Touch* touch, kite::Event* event) override;
+  void onTouchMoved(kite::Touch* touch, kite::Event* event) override;
 
   // Ends the scene manager's run; nothing calls it.
   void menuCloseCallback(kite::Object* sender);

@@ -141,10 +141,12 @@ void Control::sendActionsForControlEvents(EventType events) {
 // --- touch helpers ---
 
 bool Control::isTouchInside(const Touch* touch) const {
-  if (!touch) return false;
-  const Vec2 world = touch->getLocation();
-  const Vec2 local = getParent() ? getParent()->convertToNodeSpace(world) : world;
-  return getBoundingBox().containsPoint(local);
+  // A collapsed control, or one under a collapsed ancestor, has no inside.
+  if (!touch || !getNodeToParentTransform().isInvertible()) return false;
+  Vec2 local = touch->getLocation();
+  if (getParent() && !getParent()->tryConvertToNodeSpace(local, local)) return false;
+  const Rect box = getBoundingBox();
+  return box.hasArea() && box.containsPoint(local);
 }
 
 bool Control::hasVisibleParents() const {

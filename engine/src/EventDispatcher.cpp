@@ -10,8 +10,6 @@
 
 namespace kite {
 
-const char* const kEventComeToForeground = "kite_come_to_foreground";
-
 // --- touch and listeners ---
 
 void Touch::setTouchInfo(int id, const Vec2& location, bool isStart) {

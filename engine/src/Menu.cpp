@@ -7,10 +7,6 @@
 
 namespace kite {
 
-Menu::~Menu() {
-  if (listener_) SceneManager::shared().getEventDispatcher().removeListener(listener_.get());
-}
-
 Menu* Menu::create() { return createWithArray({}); }
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
@@ -32,6 +28,7 @@ bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
   setPosition(sm.getVisibleOrigin() + Vec2(visible.width / 2, visible.height / 2));
   setCascadeColorEnabled(true);
   setCascadeOpacityEnabled(true);
+  setTouchEnabled(true);
   for (MenuItem* item : items) {
     if (!item) break;
     addChild(item);
@@ -39,30 +36,22 @@ bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
   return true;
 }
 
-void Menu::onEnter() {
-  Layer::onEnter();
-  EventDispatcher& events = SceneManager::shared().getEventDispatcher();
-  if (listener_) events.removeListener(listener_.get());
-  listener_ = TouchListener::create();
-  listener_->setSwallowTouches(true);
-  listener_->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
-  listener_->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
-  listener_->onTouchEnded = [this](Touch* t, Event*) { onTouchEnded(t); };
-  listener_->onTouchCancelled = [this](Touch* t, Event*) { onTouchCancelled(t); };
-  events.addTouchListener(listener_.get(), this);
+void Menu::onExit() {
+  dropSelection();
+  Layer::onExit();
 }
 
-void Menu::onExit() {
-  if (state_ == State::TrackingTouch) {
-    if (selectedItem_) selectedItem_->unselected();
-    selectedItem_.reset();
-    state_ = State::Waiting;
-  }
-  if (listener_) {
-    SceneManager::shared().getEventDispatcher().removeListener(listener_.get());
-    listener_.reset();
-  }
-  Layer::onExit();
+// A touch it stops hearing must not leave the menu tracking.
+void Menu::setTouchEnabled(bool enabled) {
+  Layer::setTouchEnabled(enabled);
+  if (!enabled) dropSelection();
+}
+
+void Menu::dropSelection() {
+  if (state_ != State::TrackingTouch) return;
+  if (selectedItem_) selectedItem_->unselected();
+  selectedItem_.reset();
+  state_ = State::Waiting;
 }
 
 bool Menu::isShown() const {
@@ -76,13 +65,12 @@ MenuItem* Menu::itemForTouch(const Touch* touch) const {
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     auto* item = dynamic_cast<MenuItem*>(*it);
     if (!item || !item->isVisible() || !item->isEnabled()) continue;
-    const Vec2 local = item->convertToNodeSpace(touch->getLocation());
-    if (Rect(Vec2(), item->getContentSize()).containsPoint(local)) return item;
+    if (item->containsWorldPoint(touch->getLocation())) return item;
   }
   return nullptr;
 }
 
-bool Menu::onTouchBegan(Touch* touch) {
+bool Menu::onTouchBegan(Touch* touch, Event*) {
   if (state_ != State::Waiting || !enabled_ || !isShown()) return false;
   selectedItem_ = itemForTouch(touch);
   if (!selectedItem_) return false;
@@ -91,8 +79,7 @@ bool Menu::onTouchBegan(Touch* touch) {
   return true;
 }
 
-void Menu::onTouchMoved(Touch* touch) {
-  if (state_ != State::TrackingTouch) return;
+void Menu::trackTouch(const Touch* touch) {
   MenuItem* current = itemForTouch(touch);
   if (current == selectedItem_.get()) return;
   if (selectedItem_) selectedItem_->unselected();
@@ -100,10 +87,14 @@ void Menu::onTouchMoved(Touch* touch) {
   if (selectedItem_) selectedItem_->selected();
 }
 
-void Menu::onTouchEnded(Touch* touch) {
+void Menu::onTouchMoved(Touch* touch, Event*) {
+  if (state_ == State::TrackingTouch) trackTouch(touch);
+}
+
+void Menu::onTouchEnded(Touch* touch, Event*) {
   if (state_ != State::TrackingTouch) return;
   // The release point decides, whether or not a move reported it first.
-  onTouchMoved(touch);
+  trackTouch(touch);
   RefPtr<MenuItem> item = selectedItem_;
   selectedItem_.reset();
   state_ = State::Waiting;
@@ -113,12 +104,7 @@ void Menu::onTouchEnded(Touch* touch) {
   }
 }
 
-void Menu::onTouchCancelled(Touch*) {
-  if (state_ != State::TrackingTouch) return;
-  if (selectedItem_) selectedItem_->unselected();
-  selectedItem_.reset();
-  state_ = State::Waiting;
-}
+void Menu::onTouchCancelled(Touch*, Event*) { dropSelection(); }
 
 void Menu::alignItemsVerticallyWithPadding(float padding) {
   float height = -padding;

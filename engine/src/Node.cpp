@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "GraphCheck.h"
 #include "kite/Action.h"
 #include "kite/Component.h"
 #include "kite/DrawContext.h"
@@ -17,6 +18,9 @@ namespace kite {
 Node::Node() = default;
 
 Node::~Node() {
+#ifdef KITE_SANITIZE
+  if (running_) graph_check::nodeStoppedRunning();
+#endif
   // The world must not report about a node that is going.
   PhysicsWorld::removeContactListenersForNode(this);
   if (physicsBody_) physicsBody_->detachFromNode(true);
@@ -52,33 +56,37 @@ void Node::addChild(Node* child, int localZOrder) {
 }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
-  if (!child) {
-    log("kite: addChild got a null child");
-    return;
-  }
-  if (child->parent_) {
-    log("kite: addChild: node (tag %d) already has a parent", child->tag_);
-    return;
-  }
-  if (child == this) {
-    log("kite: addChild: a node cannot be its own child");
-    return;
-  }
+  if (!canAdopt(child)) return;
   child->tag_ = tag;
   insertChild(child, localZOrder);
 }
 
 void Node::addChild(Node* child, int localZOrder, const std::string& name) {
-  if (!child) {
-    log("kite: addChild got a null child");
-    return;
-  }
-  if (child->parent_) {
-    log("kite: addChild: node '%s' already has a parent", name.c_str());
-    return;
-  }
+  if (!canAdopt(child)) return;
   child->name_ = name;
   insertChild(child, localZOrder);
+}
+
+bool Node::canAdopt(const Node* child) const {
+  if (!child) {
+    log("kite: addChild got a null child");
+    return false;
+  }
+  if (child->parent_) {
+    log("kite: addChild: node (tag %d, name '%s') already has a parent", child->tag_,
+        child->name_.c_str());
+    return false;
+  }
+  // Adopting itself or an ancestor would close a loop that every upward walk
+  // (getScene, transforms) would follow forever.
+  for (const Node* n = this; n; n = n->parent_) {
+    if (n == child) {
+      log("kite: addChild: node (tag %d, name '%s') cannot be added to itself or a descendant",
+          child->tag_, child->name_.c_str());
+      return false;
+    }
+  }
+  return true;
 }
 
 void Node::insertChild(Node* child, int localZOrder) {
@@ -122,7 +130,9 @@ void Node::removeChild(Node* child, bool cleanup) {
 
 void Node::detachChild(size_t index, bool cleanup) {
   RefPtr<Node> child(children_.at(index));
-  if (running_ && child->running_) child->onExit();
+  // Not tied to this node's own state: during an exit walk this node has
+  // already stopped running while the child still runs.
+  if (child->running_) child->onExit();
   if (cleanup) child->cleanup();
   // The exit hooks may have moved things around: look the child up again.
   long now = children_.indexOf(child.get());
@@ -154,7 +164,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
   RefVector<Node> old = children_;
   children_.clear();
   for (Node* child : old) {
-    if (running_ && child->running_) child->onExit();
+    if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
     if (child->parent_ == this) child->parent_ = nullptr;
   }
@@ -183,6 +193,10 @@ std::vector<Node*> Node::childrenInDrawOrder() const {
 // --- life cycle ---
 
 void Node::onEnter() {
+  if (parent_) frozen_ = parent_->frozen_;
+#ifdef KITE_SANITIZE
+  if (!running_) graph_check::nodeStartedRunning();
+#endif
   running_ = true;
   enteredFrame_ = currentFrame();
   if (physicsBody_) physicsBody_->nodeRunningChanged(true);
@@ -199,11 +213,20 @@ void Node::onExit() {
   RefVector<Component> components = components_;
   for (Component* c : components)
     if (c->owner_ == this) c->onExit();
+#ifdef KITE_SANITIZE
+  if (running_) graph_check::nodeStoppedRunning();
+#endif
   running_ = false;
+  frozen_ = false;
   if (physicsBody_) physicsBody_->nodeRunningChanged(false);
   RefVector<Node> kids = children_;
   for (Node* child : kids)
     if (child->parent_ == this && child->running_) child->onExit();
+}
+
+void Node::freezeSubtree() {
+  frozen_ = true;
+  for (Node* child : children_) child->freezeSubtree();
 }
 
 void Node::cleanup() {
@@ -255,6 +278,23 @@ Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
 
 Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
   return convertToWorldSpace(nodePoint + getAnchorPointInPoints());
+}
+
+bool Node::tryConvertToNodeSpace(const Vec2& worldPoint, Vec2& nodePoint) const {
+  // Each link is checked on its own: a product can round away from zero.
+  for (const Node* n = this; n; n = n->parent_)
+    if (!n->getNodeToParentTransform().isInvertible()) return false;
+  const AffineTransform world = getNodeToWorldTransform();
+  if (!world.isInvertible()) return false;
+  nodePoint = world.inverse().apply(worldPoint);
+  return true;
+}
+
+bool Node::containsWorldPoint(const Vec2& worldPoint) const {
+  const Rect content(Vec2(), contentSize_);
+  Vec2 local;
+  return content.hasArea() && tryConvertToNodeSpace(worldPoint, local) &&
+         content.containsPoint(local);
 }
 
 Rect Node::getBoundingBox() const {

@@ -49,6 +49,58 @@ bool Layer::init() {
   return true;
 }
 
+// Bound per entry rather than once: a removal with cleanup takes the
+// node's listeners away, and the layer may be added again.
+void Layer::onEnter() {
+  Node::onEnter();
+  if (touchEnabled_) bindTouchListener();
+}
+
+void Layer::onExit() {
+  unbindTouchListener();
+  Node::onExit();
+}
+
+void Layer::setTouchEnabled(bool enabled) {
+  touchEnabled_ = enabled;
+  if (!enabled)
+    unbindTouchListener();
+  else if (isRunning())
+    bindTouchListener();
+}
+
+void Layer::bindTouchListener() {
+  if (!touchListener_) {
+    touchListener_ = TouchListener::create();
+    if (!touchListener_) {
+      log("kite: the touch listener of a layer (tag %d) could not be made", getTag());
+      return;
+    }
+    touchListener_->setSwallowTouches(true);
+    // The dispatcher retains the node around each call and drops the
+    // listeners of a node that dies, so `this` is valid whenever these run.
+    touchListener_->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    touchListener_->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    touchListener_->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    touchListener_->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+  }
+  if (!touchListener_->getNode())
+    SceneManager::shared().getEventDispatcher().addTouchListener(touchListener_.get(), this);
+}
+
+void Layer::unbindTouchListener() {
+  if (touchListener_)
+    SceneManager::shared().getEventDispatcher().removeListener(touchListener_.get());
+}
+
+bool Layer::onTouchBegan(Touch*, Event*) { return false; }
+
+void Layer::onTouchMoved(Touch*, Event*) {}
+
+void Layer::onTouchEnded(Touch*, Event*) {}
+
+void Layer::onTouchCancelled(Touch*, Event*) {}
+
 LayerColor* LayerColor::create() { return kite::create<LayerColor>(); }
 
 LayerColor* LayerColor::create(const Color4B& color) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "GraphCheck.h"
 #include "kite/Action.h"
 #include "kite/Clock.h"
 #include "kite/Log.h"
@@ -67,17 +68,13 @@ float SceneManager::getTransitionProgress() const {
   return static_cast<float>(std::min(1.0, transition_.elapsed / transition_.duration));
 }
 
-static void pauseSubtree(Node* node) {
-  node->pause();
-  for (Node* child : node->getChildren()) pauseSubtree(child);
-}
-
 void SceneManager::applyPendingScene() {
   if (!pending_.set || transition_.active) return;
   Pending next = std::move(pending_);
   pending_ = Pending();
   if (next.fade > 0 && running_) {
-    // The outgoing scene is frozen and drawn under the fade until it ends.
+    // The outgoing scene is frozen and drawn under the fade until it ends;
+    // what it gains meanwhile is frozen as it enters.
     transition_.active = true;
     transition_.outgoing = running_;
     transition_.duration = next.fade;
@@ -85,7 +82,7 @@ void SceneManager::applyPendingScene() {
     transition_.color = next.color;
     transition_.startFrame = frame_;
     events_.cancelAllTouches();
-    pauseSubtree(running_.get());
+    running_->freezeSubtree();
     events_.setTouchInputEnabled(false);
     running_ = next.scene;
     running_->onEnter();
@@ -157,10 +154,15 @@ void SceneManager::tick(double dt) {
 
 void SceneManager::endFrame(double dt) {
   AutoreleasePool::shared().drain();
-  Settings::shared().saveIfDirty();
   // Hooks may remove themselves.
   auto hooks = endHooks_;
   for (auto& h : hooks) h.second(dt);
+  // Last, so that what the hooks and the destructors they run write is on
+  // disk at this frame's end.
+  Settings::shared().saveIfDirty();
+#ifdef KITE_SANITIZE
+  graph_check::validate(running_.get(), transition_.outgoing.get());
+#endif
 }
 
 int SceneManager::addEndOfFrameHook(FrameHook hook) {

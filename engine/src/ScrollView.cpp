@@ -67,27 +67,11 @@ bool ScrollView::initWithViewSize(const Size& viewSize, Node* container) {
   }
   setContainer(container);
   if (!container_) return false;
-  listener_ = TouchListener::create();
-  listener_->setSwallowTouches(true);
-  // The dispatcher retains the node around each call and skips listeners of
-  // dead nodes, so `this` is valid whenever these run.
-  listener_->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
-  listener_->onTouchMoved = [this](Touch* t, Event*) { onTouchMoved(t); };
-  listener_->onTouchEnded = [this](Touch*, Event*) { onTouchEnded(); };
-  listener_->onTouchCancelled = [this](Touch*, Event*) { onTouchEnded(); };
+  setTouchEnabled(true);
   return true;
 }
 
-// Registered per entry: a removal with cleanup takes the listener away and
-// the scroll view may be added again.
-void ScrollView::onEnter() {
-  Layer::onEnter();
-  if (listener_ && !listener_->getNode())
-    SceneManager::shared().getEventDispatcher().addTouchListener(listener_.get(), this);
-}
-
 void ScrollView::onExit() {
-  if (listener_) SceneManager::shared().getEventDispatcher().removeListener(listener_.get());
   dragging_ = touchMoved_ = false;
   Layer::onExit();
 }
@@ -161,7 +145,7 @@ Vec2 ScrollView::getContentOffset() const { return container_->getPosition(); }
 // --- touch ---
 
 void ScrollView::setTouchEnabled(bool enabled) {
-  touchEnabled_ = enabled;
+  Layer::setTouchEnabled(enabled);
   if (!enabled) dragging_ = touchMoved_ = false;
 }
 
@@ -171,20 +155,26 @@ bool ScrollView::hasVisibleParents() const {
   return true;
 }
 
-bool ScrollView::onTouchBegan(Touch* touch) {
-  if (!touchEnabled_ || dragging_ || !isVisible() || !hasVisibleParents()) return false;
-  const Vec2 p = convertToNodeSpace(touch->getLocation());
-  if (!Rect(0, 0, viewSize_.width, viewSize_.height).containsPoint(p)) return false;
+bool ScrollView::onTouchBegan(Touch* touch, Event*) {
+  if (dragging_ || !isVisible() || !hasVisibleParents()) return false;
+  const Rect view(Vec2(), viewSize_);
+  Vec2 p;
+  if (!view.hasArea() || !tryConvertToNodeSpace(touch->getLocation(), p) || !view.containsPoint(p))
+    return false;
   container_->stopActionByTag(kOffsetActionTag);
   dragging_ = true;
   touchMoved_ = false;
   return true;
 }
 
-void ScrollView::onTouchMoved(Touch* touch) {
+void ScrollView::onTouchMoved(Touch* touch, Event*) {
   if (!dragging_) return;
-  Vec2 delta =
-      convertToNodeSpace(touch->getLocation()) - convertToNodeSpace(touch->getPreviousLocation());
+  Vec2 now, before;
+  // Collapsed since the touch began: nothing to drag by.
+  if (!tryConvertToNodeSpace(touch->getLocation(), now) ||
+      !tryConvertToNodeSpace(touch->getPreviousLocation(), before))
+    return;
+  Vec2 delta = now - before;
   if (direction_ == Direction::Horizontal) delta.y = 0;
   if (direction_ == Direction::Vertical) delta.x = 0;
   if (delta == Vec2()) return;
@@ -193,7 +183,11 @@ void ScrollView::onTouchMoved(Touch* touch) {
   container_->setPosition(bounceable_ ? next : clamped(next));
 }
 
-void ScrollView::onTouchEnded() {
+void ScrollView::onTouchEnded(Touch*, Event*) { endDrag(); }
+
+void ScrollView::onTouchCancelled(Touch*, Event*) { endDrag(); }
+
+void ScrollView::endDrag() {
   if (!dragging_) return;
   dragging_ = false;
   touchMoved_ = false;

@@ -267,6 +267,25 @@ TEST_F(SettingsTest, TheFrameLoopSavesAtTheEndOfEveryFrame) {
   EXPECT_TRUE(crashAndRestart().getBoolForKey("tutorialDone"));
 }
 
+TEST_F(SettingsTest, WritesOfEndOfFrameHooksAndTheDestructorsTheyRunAreSavedThatFrame) {
+  // Like a bridge target released by a hook: its destructor writes.
+  struct Writer : Object {
+    ~Writer() override { Settings::shared().setIntegerForKey("fromDestructor", 3); }
+  };
+  auto* writer = new Writer();
+  SceneManager& sm = SceneManager::shared();
+  const int id = sm.addEndOfFrameHook([&writer](double) {
+    Settings::shared().setStringForKey("fromHook", "saved");
+    if (writer) writer->release();
+    writer = nullptr;
+  });
+  sm.tick(1.0 / 60);
+  sm.removeEndOfFrameHook(id);
+  Settings& r = crashAndRestart();
+  EXPECT_EQ("saved", r.getStringForKey("fromHook"));
+  EXPECT_EQ(3, r.getIntegerForKey("fromDestructor"));
+}
+
 TEST_F(SettingsTest, NothingIsWrittenWhenNothingChanged) {
   Settings& s = Settings::shared();
   s.setIntegerForKey("a", 1);

@@ -295,6 +295,14 @@ TEST_F(ControlButtonTest, ClaimsOnlyInsideEnabledVisibleAndUnderVisibleAncestors
        Vec2(240 + 110, 160), false},
       {"rotated a quarter turn", [](ControlButton* b, Node*, Node*) { b->setRotation(90); },
        Vec2(240, 205), true},
+      // A collapsed button contains nothing, not even the point it shrank to.
+      {"scale 0", [](ControlButton* b, Node*, Node*) { b->setScale(0); }, Vec2(240, 160), false},
+      {"x scale 0", [](ControlButton* b, Node*, Node*) { b->setScaleX(0); }, Vec2(240, 160), false},
+      {"y scale 0", [](ControlButton* b, Node*, Node*) { b->setScaleY(0); }, Vec2(240, 160), false},
+      {"parent scale 0", [](ControlButton*, Node* p, Node*) { p->setScale(0); }, Vec2(240, 160),
+       false},
+      {"grandparent y scale 0", [](ControlButton*, Node*, Node* g) { g->setScaleY(0); },
+       Vec2(240, 160), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

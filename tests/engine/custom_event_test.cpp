@@ -168,9 +168,12 @@ TEST_F(CustomEventTest, RemoveCustomListenersTakesOnlyThatName) {
   EXPECT_EQ(calls, (Calls{"c"}));
 }
 
-TEST_F(CustomEventTest, ForegroundEventReachesItsListeners) {
+TEST_F(CustomEventTest, ReturnToTheForegroundSendsTheForegroundEvent) {
+  // System code observes the notification by this name.
+  EXPECT_STREQ(kEventComeToForeground, "event_come_to_foreground");
   listen(scene_, "layer", kEventComeToForeground);
-  events().dispatchCustomEvent("kite_come_to_foreground");
+  h_.foreground();
+  h_.step(1);
   EXPECT_EQ(calls, (Calls{"layer"}));
 }
 

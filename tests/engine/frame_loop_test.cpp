@@ -332,6 +332,52 @@ TEST_F(FrameLoopTest, FadeEntersTheNewSceneAtOnceAndFreezesTheOldUntilItEnds) {
   EXPECT_EQ(SceneManager::shared().getRunningScene(), third);
 }
 
+TEST_F(FrameLoopTest, FadeFreezesWhatTheOutgoingSceneGainsOrResumesDuringIt) {
+  struct Case {
+    const char* name;
+    // Puts the node into the outgoing scene once the fade has begun.
+    void (*place)(Scene* outgoing, Node* existing, Stepper* n);
+  };
+  const Case cases[] = {
+      {"added to the scene", [](Scene* s, Node*, Stepper* n) { s->addChild(n); }},
+      {"added under an existing node", [](Scene*, Node* e, Stepper* n) { e->addChild(n); }},
+      {"resumed after the fade froze it",
+       [](Scene* s, Node*, Stepper* n) {
+         s->getChildByName("frozen")->addChild(n);
+         n->resume();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene* outgoing = running();
+    Node* existing = Node::create();
+    existing->setName("frozen");
+    outgoing->addChild(existing);
+    kite::RefPtr<Stepper> n(Stepper::create("late"));
+    SceneManager::shared().replaceSceneWithFade(Scene::create(), 0.2f);
+    h.step(1);  // the fade begins
+    ASSERT_EQ(SceneManager::shared().getOutgoingScene(), outgoing);
+
+    c.place(outgoing, existing, n.get());
+    n->scheduleUpdate();
+    auto* action = TraceAction::create(1, "late");
+    n->runAction(action);
+    int fired = 0;
+    n->schedule([&](float) { ++fired; }, 0, "t");
+    h.step(11);
+    EXPECT_TRUE(SceneManager::shared().isInTransition());
+    EXPECT_TRUE(n->isRunning());
+    EXPECT_EQ(n->steps, 0);
+    EXPECT_EQ(action->lastT, -1);
+    EXPECT_EQ(fired, 0);
+    h.step(1);  // 12 frames = 0.2 s: the outgoing scene exits with what it gained
+    EXPECT_FALSE(SceneManager::shared().isInTransition());
+    EXPECT_FALSE(n->isRunning());
+    h.step(1);
+    EXPECT_EQ(n->steps, 0);
+  }
+}
+
 TEST_F(FrameLoopTest, StoppedLoopOnlyDeliversPostedCalls) {
   Scene* scene = running();
   Stepper* n = Stepper::create("n");

@@ -101,6 +101,36 @@ TEST_F(MenuTest, FiresOnReleaseOverTheItemOnly) {
   }
 }
 
+// A collapsed item has no inside: not at its own place, nor at the corner
+// where an inverted singular transform would put its rectangle.
+TEST_F(MenuTest, ItemScaledToZeroTakesNoTap) {
+  struct Case {
+    const char* name;
+    void (*collapse)(Menu* menu, kite::MenuItem* item);
+  };
+  const Case cases[] = {
+      {"item scale 0", [](Menu*, kite::MenuItem* i) { i->setScale(0); }},
+      {"item x scale 0", [](Menu*, kite::MenuItem* i) { i->setScaleX(0); }},
+      {"item y scale 0", [](Menu*, kite::MenuItem* i) { i->setScaleY(0); }},
+      {"menu scale 0", [](Menu* m, kite::MenuItem*) { m->setScale(0); }},
+      {"menu's parent scale 0", [](Menu* m, kite::MenuItem*) { m->getParent()->setScale(0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene->removeAllChildren();
+    kite::Node* holder = kite::Node::create();
+    scene->addChild(holder);
+    MenuItemImage* i = item();
+    Menu* m = Menu::create(i, nullptr);
+    holder->addChild(m);
+    c.collapse(m, i);
+    h.step();
+    fired.clear();
+    for (const Vec2& p : {Vec2(5, 5), Vec2(0, 0), Vec2(240, 160), Vec2(220, 150)}) press(p, {}, p);
+    EXPECT_TRUE(fired.empty());
+  }
+}
+
 TEST_F(MenuTest, ShowsTheSelectedImageWhilePressedAndTheDisabledOneWhenOff) {
   MenuItemImage* i = item(Vec2(), "off.png");
   Menu* m = menuWith(i);
@@ -156,11 +186,13 @@ TEST_F(MenuTest, SwallowsWhatItClaimsAndClaimsNothingWhileHiddenOrDisabled) {
       {"menu hidden", [m] { m->setVisible(false); }, {240, 160}, false},
       {"ancestor hidden", [holder] { holder->setVisible(false); }, {240, 160}, false},
       {"menu disabled", [m] { m->setEnabled(false); }, {240, 160}, false},
+      {"touch handling off", [m] { m->setTouchEnabled(false); }, {240, 160}, false},
   };
   for (const Case& c : cases) {
     m->setVisible(true);
     holder->setVisible(true);
     m->setEnabled(true);
+    m->setTouchEnabled(true);
     c.setUp();
     fired.clear();
     below.offered = 0;
@@ -168,6 +200,24 @@ TEST_F(MenuTest, SwallowsWhatItClaimsAndClaimsNothingWhileHiddenOrDisabled) {
     EXPECT_EQ(fired.size(), c.claimed ? 1u : 0u) << c.name;
     EXPECT_EQ(below.offered, c.claimed ? 0 : 1) << c.name;
   }
+}
+
+TEST_F(MenuTest, TouchHandlingSwitchedOffMidPressDropsTheSelection) {
+  MenuItemImage* i = item();
+  Menu* m = menuWith(i);
+  EXPECT_TRUE(m->isTouchEnabled());
+  h.touchDown(1, Vec2(240, 160));
+  h.step();
+  ASSERT_TRUE(i->isSelected());
+  m->setTouchEnabled(false);
+  EXPECT_FALSE(i->isSelected());
+  EXPECT_EQ(m->getState(), Menu::State::Waiting);
+  h.touchUp(1, Vec2(240, 160));
+  h.step();
+  EXPECT_TRUE(fired.empty());
+  m->setTouchEnabled(true);
+  press(Vec2(240, 160), {}, Vec2(240, 160));
+  EXPECT_EQ(fired.size(), 1u);
 }
 
 TEST_F(MenuTest, TopmostItemWinsWhereItemsOverlap) {

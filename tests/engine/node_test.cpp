@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "Harness.h"
 #include "kite/Scene.h"
@@ -240,6 +244,114 @@ TEST_F(NodeTest, CascadingOpacityAndColourStopAtANonCascadingNode) {
   leaf->setColor(kite::Color3B(255, 255, 255));
   EXPECT_EQ(mid->getDisplayedColor(), kite::Color3B(255, 0, 0));
   EXPECT_EQ(leaf->getDisplayedColor(), kite::Color3B(255, 255, 255));
+}
+
+}  // namespace
+
+namespace {
+
+// Adds `child` to `parent` through one of the four forms.
+using AddForm = void (*)(Node* parent, Node* child);
+const std::pair<const char*, AddForm> kAddForms[] = {
+    {"plain", [](Node* p, Node* c) { p->addChild(c); }},
+    {"depth", [](Node* p, Node* c) { p->addChild(c, 2); }},
+    {"depth and tag", [](Node* p, Node* c) { p->addChild(c, 2, 5); }},
+    {"depth and name", [](Node* p, Node* c) { p->addChild(c, 2, std::string("renamed")); }},
+};
+
+TEST_F(NodeTest, NoFormAddsANodeToItselfOrToADescendant) {
+  for (const auto& form : kAddForms) {
+    SCOPED_TRACE(form.first);
+    Node* root = Node::create();
+    root->setName("root");
+    Node* mid = Node::create();
+    Node* leaf = Node::create();
+    root->addChild(mid);
+    mid->addChild(leaf);
+    h.log().clear();
+
+    form.second(root, root);
+    form.second(mid, root);
+    form.second(leaf, root);
+
+    EXPECT_EQ(root->getParent(), nullptr);
+    EXPECT_EQ(leaf->getParent(), mid);
+    EXPECT_EQ(root->getChildrenCount(), 1u);
+    EXPECT_EQ(mid->getChildrenCount(), 1u);
+    EXPECT_EQ(leaf->getChildrenCount(), 0u);
+    // Refused before the tag or name is taken.
+    EXPECT_EQ(root->getName(), "root");
+    EXPECT_EQ(root->getTag(), Node::kInvalidTag);
+    EXPECT_EQ(h.log().lines().size(), 3u);
+  }
+}
+
+// A node whose exit hook runs a removal.
+struct ExitProbe : Node {
+  std::map<std::string, int>* exits = nullptr;
+  std::function<void()> onExitHook;
+  int steps = 0;
+  void onExit() override {
+    Node::onExit();
+    ++(*exits)[getName()];
+    if (onExitHook) onExitHook();
+  }
+  void update(float) override { ++steps; }
+};
+
+TEST_F(NodeTest, NodeRemovedByAnotherNodesExitHookStillExits) {
+  struct Case {
+    const char* name;
+    bool underMiddle;  // the hook's node sits one level further down
+    void (*remove)(Node* holder, Node* victim);
+  };
+  const Case cases[] = {
+      {"sibling removed", false, [](Node*, Node* v) { v->removeFromParent(); }},
+      {"sibling removed without cleanup", false,
+       [](Node* holder, Node* v) { holder->removeChild(v, false); }},
+      {"every child of the parent", false,
+       [](Node* holder, Node*) { holder->removeAllChildren(); }},
+      {"uncle removed", true, [](Node*, Node* v) { v->removeFromParent(); }},
+  };
+  kite::Scene* scene = h.runScene(kite::Scene::create());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<std::string, int> exits;
+    auto make = [&](const char* name) {
+      auto* p = kite::create<ExitProbe>();
+      p->exits = &exits;
+      p->setName(name);
+      return p;
+    };
+    Node* holder = Node::create();
+    ExitProbe* hooked = make("hooked");
+    ExitProbe* victim = make("victim");
+    ExitProbe* victimChild = make("victimChild");
+    kite::RefPtr<Node> keepVictim(victim);
+    victim->addChild(victimChild);
+    if (c.underMiddle) {
+      Node* middle = Node::create();
+      middle->addChild(hooked);
+      holder->addChild(middle);
+    } else {
+      holder->addChild(hooked);
+    }
+    holder->addChild(victim);
+    hooked->onExitHook = [&] { c.remove(holder, victim); };
+    scene->addChild(holder);
+    victim->scheduleUpdate();
+    h.step(1);
+    ASSERT_EQ(victim->steps, 1);
+
+    scene->removeChild(holder);
+    EXPECT_FALSE(victim->isRunning());
+    EXPECT_FALSE(victimChild->isRunning());
+    EXPECT_EQ(exits["victim"], 1);
+    EXPECT_EQ(exits["victimChild"], 1);
+    EXPECT_EQ(victim->getParent(), nullptr);
+    h.step(1);
+    EXPECT_EQ(victim->steps, 1);
+  }
 }
 
 }  // namespace

@@ -245,6 +245,9 @@ TEST_F(ScrollViewTest, ClaimsTouchesInsideItsViewWhileEnabledAndShown) {
       {"hidden", [](ScrollView* v) { v->setVisible(false); }, Vec2(150, 100), false},
       {"hidden parent", [](ScrollView* v) { v->getParent()->setVisible(false); }, Vec2(150, 100),
        false},
+      // Collapsed: no inside, not even where the view would lie unmoved.
+      {"scale 0", [](ScrollView* v) { v->setScale(0); }, Vec2(50, 50), false},
+      {"parent scale 0", [](ScrollView* v) { v->getParent()->setScale(0); }, Vec2(50, 50), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

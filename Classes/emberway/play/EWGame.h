@@ -104,10 +104,10 @@ class EWGame : public kite::Layer {
   void onEnter() override;
   void onExit() override;
   void update(float dt) override;
-  // No listener calls these.
-  virtual bool onTouchBegan(kite::Touch* touch, kite::Event* event);
-  virtual void onTouchMoved(kite::Touch* touch, kite::Event* event);
-  virtual void onTouchEnded(kite::Touch* touch, kite::Event* event);
+  // The layer's touch handling stays off: nothing calls these.
+  bool onTouchBegan(kite::Touch* touch, kite::Event* event) override;
+  void onTouchMoved(kite::Touch* touch, kite::Event* event) override;
+  void onTouchEnded(kite::Touch* touch, kite::Event* event) override;
 
   // --- the seventeen accessor pairs: plain reads and writes ---
   virtual kite::Vec2 getHeroLastPos() const { return heroLastPos; }

@@ -101,7 +101,8 @@ class Control : public Node {
   virtual void sendActionsForControlEvents(EventType events);
 
   // --- touch helpers ---
-  // Whether the touch lies inside the bounding box, in the parent's space.
+  // Whether the touch lies inside the bounding box, in the parent's space;
+  // never for a control whose transform or an ancestor's is singular.
   bool isTouchInside(const Touch* touch) const;
   // Whether every ancestor up to the root is visible.
   bool hasVisibleParents() const;

@@ -127,8 +127,9 @@ class CustomListener : public EventListener {
   std::function<void(EventCustom*)> callback_;
 };
 
-// Name of the custom event sent when the application returns to the foreground.
-extern const char* const kEventComeToForeground;
+// Name of the custom event sent when the application returns to the
+// foreground; system code observes it by this name.
+inline constexpr const char* kEventComeToForeground = "event_come_to_foreground";
 
 class EventDispatcher {
  public:

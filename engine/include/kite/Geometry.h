@@ -82,6 +82,8 @@ struct Rect {
   constexpr float getMidY() const { return origin.y + size.height / 2; }
   constexpr float getMaxY() const { return origin.y + size.height; }
   // Edges count as inside.
+  constexpr bool hasArea() const { return size.width > 0 && size.height > 0; }
+  // Edges included.
   constexpr bool containsPoint(const Vec2& p) const {
     return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
   }
@@ -169,6 +171,13 @@ struct AffineTransform {
     r.tx = a * o.tx + c * o.ty + tx;
     r.ty = b * o.tx + d * o.ty + ty;
     return r;
+  }
+  constexpr float determinant() const { return a * d - b * c; }
+  // False for a singular transform (a scale of 0), whose inverse() is the
+  // identity: callers that hit-test must check this first.
+  bool isInvertible() const {
+    const float det = determinant();
+    return det != 0 && std::isfinite(det);
   }
   AffineTransform inverse() const;
   constexpr bool operator==(const AffineTransform& o) const {

@@ -4,9 +4,9 @@
 // item (topmost first) is claimed and swallowed; the item is selected while
 // the touch is over it, and activated when the touch is released over it.
 // Released elsewhere, or cancelled, nothing fires. The menu claims nothing
-// while it or an ancestor is hidden, or while it is disabled. Its touch
-// listener is bound to it from entry to exit. It does not scroll or take
-// keyboard focus.
+// while it or an ancestor is hidden, or while it is disabled. It takes its
+// touches through the layer's touch handling, switched on when it is made.
+// It does not scroll or take keyboard focus.
 #pragma once
 
 #include <initializer_list>
@@ -25,7 +25,6 @@ class Menu : public Layer {
   static constexpr float kDefaultPadding = 5;
 
   Menu() = default;
-  ~Menu() override;
   static Menu* create();
   // The items in order; null entries end the list (as in create(a, b, NULL)).
   template <class... Items>
@@ -50,8 +49,13 @@ class Menu : public Layer {
   void alignItemsHorizontally() { alignItemsHorizontallyWithPadding(kDefaultPadding); }
   void alignItemsHorizontallyWithPadding(float padding);
 
-  void onEnter() override;
   void onExit() override;
+
+  void setTouchEnabled(bool enabled) override;
+  bool onTouchBegan(Touch* touch, Event* event) override;
+  void onTouchMoved(Touch* touch, Event* event) override;
+  void onTouchEnded(Touch* touch, Event* event) override;
+  void onTouchCancelled(Touch* touch, Event* event) override;
 
  private:
   static MenuItem* asItem(MenuItem* item) { return item; }
@@ -61,14 +65,14 @@ class Menu : public Layer {
     return nullptr;
   }
 
-  bool onTouchBegan(Touch* touch);
-  void onTouchMoved(Touch* touch);
-  void onTouchEnded(Touch* touch);
-  void onTouchCancelled(Touch* touch);
+  // The item under the touch now (topmost first), selected in place of the
+  // one before.
+  void trackTouch(const Touch* touch);
+  // Back to waiting, unselecting the item a touch was over.
+  void dropSelection();
   MenuItem* itemForTouch(const Touch* touch) const;
   bool isShown() const;
 
-  RefPtr<TouchListener> listener_;
   State state_ = State::Waiting;
   RefPtr<MenuItem> selectedItem_;
   bool enabled_ = true;

@@ -33,6 +33,8 @@ class Node : public Object {
   virtual bool init();
 
   // --- tree ---
+  // Every form refuses (with a log line) a null child, one that has a
+  // parent, and this node or any of its ancestors.
   virtual void addChild(Node* child);
   virtual void addChild(Node* child, int localZOrder);
   virtual void addChild(Node* child, int localZOrder, int tag);
@@ -50,6 +52,8 @@ class Node : public Object {
   // The scene at the root of this node's tree, or null.
   Scene* getScene() const;
 
+  // A running child that is removed gets its exit, also when this node is
+  // in its own exit walk.
   void removeFromParent() { removeFromParentAndCleanup(true); }
   void removeFromParentAndCleanup(bool cleanup);
   virtual void removeChild(Node* child, bool cleanup = true);
@@ -131,6 +135,13 @@ class Node : public Object {
   Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
   // The same, relative to the anchor point.
   Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
+  // Hit tests go through these. A node whose transform, or an ancestor's, is
+  // singular (a scale of 0) has no inside: the conversion fails, leaving
+  // `nodePoint` as it was, and the node contains no point.
+  bool tryConvertToNodeSpace(const Vec2& worldPoint, Vec2& nodePoint) const;
+  // Whether the world point lies in the content rectangle (0, 0, w, h),
+  // edges included; a rectangle of no area contains nothing.
+  bool containsWorldPoint(const Vec2& worldPoint) const;
   Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
   // Axis-aligned box of the transformed content rectangle, in parent space.
   Rect getBoundingBox() const;
@@ -210,8 +221,9 @@ class Node : public Object {
   virtual void pause();
   virtual void resume();
   bool isPaused() const { return paused_; }
-  // Running, not paused: what every dispatch checks.
-  bool isActive() const { return running_ && !paused_; }
+  // Running, not paused and not in the outgoing scene of a fade: what every
+  // dispatch checks.
+  bool isActive() const { return running_ && !paused_ && !frozen_; }
 
   // --- drawing ---
   // Draws the subtree in draw order: children of negative depth, this node,
@@ -266,10 +278,16 @@ class Node : public Object {
   }
 
  private:
+  // Null, parented, this node or one of its ancestors: logged, false.
+  bool canAdopt(const Node* child) const;
   void insertChild(Node* child, int localZOrder);
   // Moves the physics body to where the node now is.
   void bodyFollowsNode();
   void detachChild(size_t index, bool cleanup);
+  // The scene manager freezes the outgoing scene of a fade; a node entering
+  // under a frozen parent is frozen too, and exiting thaws it.
+  friend class SceneManager;
+  void freezeSubtree();
 
   Node* parent_ = nullptr;
   RefVector<Node> children_;
@@ -300,6 +318,7 @@ class Node : public Object {
   bool running_ = false;
   bool paused_ = false;
   bool updateScheduled_ = false;
+  bool frozen_ = false;
   uint64_t enteredFrame_ = 0;
 };
 

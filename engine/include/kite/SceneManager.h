@@ -8,8 +8,8 @@
 //   (e) fire due interval timers;
 //   (f) step the physics world of the running scene;
 //   (g) draw;
-//   (h) release what was autoreleased, then run end-of-frame hooks (the
-//       stored settings save here).
+//   (h) release what was autoreleased, run end-of-frame hooks, then save
+//       the stored settings (the frame's last step).
 // Within a phase, entries run in the order they were started. A replace
 // asked for in frame N takes effect at the start of frame N+1; of several
 // replaces asked for in one frame the last wins.
@@ -90,7 +90,8 @@ class SceneManager {
   using FrameHook = std::function<void(double dt)>;
   void setPhysicsHook(FrameHook hook) { physicsHook_ = std::move(hook); }
   void setDrawHook(FrameHook hook) { drawHook_ = std::move(hook); }
-  // Runs at the end of every frame, stopped loop included.
+  // Runs at the end of every frame, stopped loop included, before the
+  // stored settings save.
   int addEndOfFrameHook(FrameHook hook);
   void removeEndOfFrameHook(int id);
 

@@ -14,9 +14,9 @@
 // the touch ends. An animated offset change is a 0.15 s move of the
 // container; a drag stops it.
 //
-// Touch: its own swallowing one-touch listener claims a touch that lies
-// inside the view rectangle while touch is enabled and the scroll view and
-// every ancestor are visible; each move drags the container by the touch's
+// Touch: through the layer's touch handling, on from creation, it claims a
+// touch that lies inside the view rectangle while the scroll view and every
+// ancestor are visible; each move drags the container by the touch's
 // movement along the scroll directions. Controls inside the container are
 // drawn later and so are asked first.
 //
@@ -50,7 +50,6 @@ class ScrollView : public Layer {
   bool init() override;
   virtual bool initWithViewSize(const Size& viewSize, Node* container = nullptr);
 
-  void onEnter() override;
   void onExit() override;
 
   // --- geometry ---
@@ -78,8 +77,12 @@ class ScrollView : public Layer {
   bool isBounceable() const { return bounceable_; }
 
   // --- touch ---
-  void setTouchEnabled(bool enabled);
-  bool isTouchEnabled() const { return touchEnabled_; }
+  // Switching off also ends a drag.
+  void setTouchEnabled(bool enabled) override;
+  bool onTouchBegan(Touch* touch, Event* event) override;
+  void onTouchMoved(Touch* touch, Event* event) override;
+  void onTouchEnded(Touch* touch, Event* event) override;
+  void onTouchCancelled(Touch* touch, Event* event) override;
   // A claimed touch is down.
   bool isDragging() const { return dragging_; }
   // The claimed touch has moved the container since it began.
@@ -100,23 +103,19 @@ class ScrollView : public Layer {
   void removeAllChildrenWithCleanup(bool cleanup) override;
 
  private:
-  bool onTouchBegan(Touch* touch);
-  void onTouchMoved(Touch* touch);
-  void onTouchEnded();
+  // The touch let go: slides back inside when it was pulled past the edge.
+  void endDrag();
   Vec2 clamped(const Vec2& offset) const;
   bool hasVisibleParents() const;
-  void registerListener();
   void visitClipped(DrawContext& context);
 
   Size viewSize_;
   RefPtr<Node> container_;
   Direction direction_ = Direction::Both;
   bool bounceable_ = true;
-  bool touchEnabled_ = true;
   bool dragging_ = false;
   bool touchMoved_ = false;
   bool clipping_ = true;
-  RefPtr<TouchListener> listener_;
 };
 
 }  // namespace kite

@@ -2,11 +2,12 @@
 // options), by text key. Keys and values are arbitrary bytes (scrambled text
 // holds control characters and NUL) and round-trip exactly.
 //
-// Durability: the frame loop calls saveIfDirty() at the end of every frame,
-// so every change is on disk by the end of the frame that made it, whether
-// or not the writer flushed. Each save replaces the whole file atomically
-// (temporary file in the same directory, fsync, rename, fsync of the
-// directory): a process killed at any point leaves the last complete save.
+// Durability: the frame loop calls saveIfDirty() as the last step of every
+// frame, after the end-of-frame hooks, so every change is on disk by the end
+// of the frame that made it, whether or not the writer flushed. Each save
+// replaces the whole file atomically (temporary file in the same directory,
+// fsync, rename, fsync of the directory): a process killed at any point
+// leaves the last complete save.
 //
 // Each value is kept as text with the kind it was stored as; reading it as
 // another kind converts: bools are "true"/"false" (as a number 1/0), ints
