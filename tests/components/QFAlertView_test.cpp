@@ -82,8 +82,11 @@ TEST(QFAlertViewTest, EmptyAlertScalesItsWindowToTheSize) {
   EXPECT_FLOAT_EQ(window->getScaleY() * content.height, 50);
 }
 
+// The cached texture of a picture of the package (it must exist).
 kite::Texture2D* texture(const std::string& file) {
-  return kite::TextureCache::shared().addImage(file);
+  kite::Texture2D* t = kite::TextureCache::shared().addImage(file);
+  EXPECT_NE(t, nullptr) << file;
+  return t;
 }
 
 TEST(QFAlertViewTest, WindowPictureDependsOnTheFactory) {
@@ -92,8 +95,8 @@ TEST(QFAlertViewTest, WindowPictureDependsOnTheFactory) {
   QFAlertView* empty = QFAlertView::createEmpty(kite::Size(200, 100));
   QFAlertView* message = messageAlert(calls, true);
   ASSERT_TRUE(empty && empty->getBgWindow() && message && message->getBgWindow());
-  EXPECT_EQ(empty->getBgWindow()->getTexture(), texture("wisp_window_base.png"));
-  EXPECT_EQ(message->getBgWindow()->getTexture(), texture("moxle_window.png"));
+  EXPECT_EQ(empty->getBgWindow()->getTexture(), texture(QFAlertView::kEmptyWindowImage));
+  EXPECT_EQ(message->getBgWindow()->getTexture(), texture(QFAlertView::kMessageWindowImage));
   EXPECT_FLOAT_EQ(message->getBgWindow()->getScaleX(), 1) << "the message window is unscaled";
   EXPECT_FLOAT_EQ(message->getBgWindow()->getScaleY(), 1);
 }
@@ -108,7 +111,7 @@ TEST(QFAlertViewTest, MessageLabelIsBlackWithAWhiteOutline) {
   const kite::Label* label = alert->getLabel();
   EXPECT_EQ(label->getParent(), alert);
   EXPECT_EQ(label->getString(), "Sure?");
-  EXPECT_EQ(label->getTTFConfig().fontFilePath, "ws.ttf");
+  EXPECT_EQ(label->getTTFConfig().fontFilePath, QFAlertView::kFont);
   EXPECT_FLOAT_EQ(label->getFontSize(), 20);
   EXPECT_EQ(label->getTextColor(), kite::Color4B(0, 0, 0, 255));
   EXPECT_TRUE(label->isOutlineEnabled());
@@ -136,8 +139,8 @@ TEST(QFAlertViewTest, MessageAlertLaysOutItsButtons) {
     Vec2 place;
     const char* image;
   } cases[] = {
-      {"cancel of two", two->getCancelButton(), Vec2(-50, -95), "qb_window_button_no.png"},
-      {"confirm of two", two->getConfirmButton(), Vec2(50, -95), "qb_window_button_yes.png"},
+      {"cancel of two", two->getCancelButton(), Vec2(-50, -95), QFAlertView::kNoButtonImage},
+      {"confirm of two", two->getConfirmButton(), Vec2(50, -95), QFAlertView::kYesButtonImage},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -159,7 +162,7 @@ TEST(QFAlertViewTest, MessageAlertLaysOutItsButtons) {
   EXPECT_EQ(one->getCancelButton()->getPosition(), Vec2(0, -95));
   EXPECT_EQ(one->getCancelButton()->getLocalZOrder(), 2);
   EXPECT_EQ(one->getCancelButton()->getBackgroundSprite()->getTexture(),
-            texture("qb_window_button_yes.png"));
+            texture(QFAlertView::kYesButtonImage));
 }
 
 TEST(QFAlertViewTest, ShowDropsTheChildrenInAndFadesTheDimLayerTo220) {

@@ -70,7 +70,7 @@ TEST(QFLoadingNodeTest, BuildsTheDimLayerSceneFileAndCaption) {
 
   const kite::Label* caption = captionOf(node);
   ASSERT_TRUE(caption);
-  EXPECT_EQ(caption->getTTFConfig().fontFilePath, "ws.ttf");
+  EXPECT_EQ(caption->getTTFConfig().fontFilePath, QFLoadingNode::kCaptionFont);
   EXPECT_FLOAT_EQ(caption->getFontSize(), 15);
   EXPECT_EQ(caption->getPosition(), kite::Vec2(0, -30)) << "30 units below the centre";
   EXPECT_EQ(caption->getLocalZOrder(), 4);
@@ -81,13 +81,13 @@ TEST(QFLoadingNodeTest, CaptionIsTheTranslationOfLoading) {
     kite::LanguageType language;
     const char* caption;
   } cases[] = {
-      {kite::LanguageType::English, "LOADING..."},
+      {kite::LanguageType::English, QFLoadingNode::kCaptionKey},
       {kite::LanguageType::Chinese, "加载中..."},
       {kite::LanguageType::French, "CHARGEMENT..."},
       {kite::LanguageType::Spanish, "CARGANDO..."},
       {kite::LanguageType::Korean, "로딩 중..."},
       {kite::LanguageType::Japanese, "読み込み中..."},
-      {kite::LanguageType::German, "LOADING..."},
+      {kite::LanguageType::German, QFLoadingNode::kCaptionKey},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.language));
@@ -100,16 +100,17 @@ TEST(QFLoadingNodeTest, CaptionIsTheTranslationOfLoading) {
   }
 }
 
-// "wisp_loading" is read on the engine's built-in kinds only: a class that
+// The loading scene file is read on the engine's built-in kinds only: a class that
 // the shared registry knows is built as its plain kind here.
 TEST(QFLoadingNodeTest, TheSceneFileIsReadWithoutTheSharedRegistry) {
   OverlayEnv env;
   setupQFLoaderLibrary();
-  env.h.writeResource("publish/wisp_loading.scene",
-                      R"({"version": 1, "root": {"kind": "node", "class": "QFO"}})");
+  env.h.writeResource(
+      std::string("publish/") + QFLoadingNode::kSceneFile + kite::SceneReader::kExtension,
+      R"({"version": 1, "root": {"kind": "node", "class": "QFO"}})");
   kite::FileUtils::shared().setResourceRoot(env.h.resourceDir());
   kite::RefPtr<kite::SceneReader> shared(kite::SceneReader::create(nullptr));
-  ASSERT_TRUE(dynamic_cast<QFO*>(shared->read("wisp_loading")))
+  ASSERT_TRUE(dynamic_cast<QFO*>(shared->read(QFLoadingNode::kSceneFile)))
       << "the shared registry builds the class";
 
   QFLoadingNode* node = showOverlay(env);

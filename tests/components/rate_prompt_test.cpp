@@ -73,9 +73,9 @@ TEST(RatePromptTest, GateTable) {
     SCOPED_TRACE(c.name);
     OverlayEnv env(at(c.now, c.utcOffset));
     QFHelper* helper = QFHelper::getInstance();
-    if (c.hasRated) helper->setCountOfThings("hasRated", c.hasRated);
-    if (c.lastDay) helper->setCountOfThings("lastPopRateDayNum", c.lastDay);
-    if (c.shown) helper->setCountOfThings("popRateNum", c.shown);
+    if (c.hasRated) helper->setCountOfThings(QFHelper::kHasRatedKey, c.hasRated);
+    if (c.lastDay) helper->setCountOfThings(QFHelper::kLastPopRateDayKey, c.lastDay);
+    if (c.shown) helper->setCountOfThings(QFHelper::kPopRateCountKey, c.shown);
     EXPECT_EQ(helper->canIPopRate(), c.allowed);
   }
 }
@@ -85,29 +85,32 @@ TEST(RatePromptTest, ShowsOncePerDayAndTwiceAtMost) {
   QFHelper* helper = QFHelper::getInstance();
   helper->showRatePage(env.parent);
   EXPECT_EQ(alertsIn(env.parent), 1u);
-  EXPECT_EQ(helper->getCountOfThings("popRateNum"), 1);
-  EXPECT_EQ(helper->getCountOfThings("lastPopRateDayNum"), 5);
+  EXPECT_EQ(helper->getCountOfThings(QFHelper::kPopRateCountKey), 1);
+  EXPECT_EQ(helper->getCountOfThings(QFHelper::kLastPopRateDayKey), 5);
   QFAlertView* first = helper->getRateAlert();
   ASSERT_TRUE(first);
   EXPECT_EQ(first->getParent(), env.parent);
 
   helper->showRatePage(env.parent);
   EXPECT_EQ(alertsIn(env.parent), 1u) << "not twice on one day";
-  EXPECT_EQ(helper->getCountOfThings("popRateNum"), 1);
+  EXPECT_EQ(helper->getCountOfThings(QFHelper::kPopRateCountKey), 1);
 
   kite::Clock::shared().setStartInstant(kJan5 + kDay, 0);
   helper->showRatePage(env.parent);
   EXPECT_EQ(alertsIn(env.parent), 2u);
-  EXPECT_EQ(helper->getCountOfThings("popRateNum"), 2);
-  EXPECT_EQ(helper->getCountOfThings("lastPopRateDayNum"), 6);
+  EXPECT_EQ(helper->getCountOfThings(QFHelper::kPopRateCountKey), 2);
+  EXPECT_EQ(helper->getCountOfThings(QFHelper::kLastPopRateDayKey), 6);
 
   kite::Clock::shared().setStartInstant(kJan5 + 9 * kDay, 0);
   helper->showRatePage(env.parent);
   EXPECT_EQ(alertsIn(env.parent), 2u) << "never a third time";
 }
 
+// The cached texture of a picture of the package (it must exist).
 kite::Texture2D* texture(const std::string& file) {
-  return kite::TextureCache::shared().addImage(file);
+  kite::Texture2D* t = kite::TextureCache::shared().addImage(file);
+  EXPECT_NE(t, nullptr) << file;
+  return t;
 }
 
 template <typename T>
@@ -131,7 +134,7 @@ TEST(RatePromptTest, PromptLayout) {
   kite::Sprite* window = alert->getBgWindow();
   ASSERT_TRUE(window);
   EXPECT_EQ(window->getParent(), alert);
-  EXPECT_EQ(window->getTexture(), texture("wisp_window_base.png"));
+  EXPECT_EQ(window->getTexture(), texture(QFAlertView::kEmptyWindowImage));
   EXPECT_FLOAT_EQ(window->getScaleX(), 1) << "the natural-size window replaces the scaled one";
   EXPECT_FLOAT_EQ(window->getScaleY(), 1);
   EXPECT_EQ(window->getPosition(), Vec2(0, 0));
@@ -146,8 +149,8 @@ TEST(RatePromptTest, PromptLayout) {
     EXPECT_EQ(b->getPosition(), places[i]);
     EXPECT_EQ(b->getLocalZOrder(), 2);
     ASSERT_TRUE(b->getBackgroundSprite());
-    EXPECT_EQ(b->getBackgroundSprite()->getTexture(), texture("wisp_window_button.png"));
-    EXPECT_EQ(b->getTitleTTFForState(kite::Control::State::Normal), "kk.ttf");
+    EXPECT_EQ(b->getBackgroundSprite()->getTexture(), texture(QFHelper::kRateButtonImage));
+    EXPECT_EQ(b->getTitleTTFForState(kite::Control::State::Normal), QFHelper::kRateFont);
     EXPECT_FLOAT_EQ(b->getTitleTTFSizeForState(kite::Control::State::Normal), 14);
     EXPECT_EQ(b->getTitleColorForState(kite::Control::State::Normal), kite::Color3B::white());
   }
@@ -155,7 +158,7 @@ TEST(RatePromptTest, PromptLayout) {
   const std::vector<kite::Label*> labels = childrenOf<kite::Label>(alert);
   ASSERT_EQ(labels.size(), 1u);
   const kite::Label* label = labels[0];
-  EXPECT_EQ(label->getTTFConfig().fontFilePath, "kk.ttf");
+  EXPECT_EQ(label->getTTFConfig().fontFilePath, QFHelper::kRateFont);
   EXPECT_FLOAT_EQ(label->getFontSize(), 15);
   EXPECT_EQ(label->getTextColor(), kite::Color4B(255, 255, 255, 255));
   EXPECT_EQ(label->getHorizontalAlignment(), kite::TextHAlignment::Center);
@@ -211,13 +214,13 @@ TEST(RatePromptTest, OkAsksForTheRatingPageAndNeverAsksAgain) {
   env.h.stepSeconds(0.5);
   env.h.tap(kOkButton);
   EXPECT_EQ(sentCount(overlay_test::bridgeText("popRate")), 1u);
-  EXPECT_EQ(helper->getCountOfThings("hasRated"), 1);
+  EXPECT_EQ(helper->getCountOfThings(QFHelper::kHasRatedKey), 1);
   EXPECT_EQ(helper->getRateAlert()->getState(), QFAlertView::kCancelled);
   env.h.stepSeconds(0.3);
   EXPECT_EQ(alertsIn(env.parent), 0u);
 
   kite::Clock::shared().setStartInstant(kJan5 + kDay, 0);
-  EXPECT_EQ(helper->getCountOfThings("popRateNum"), 1);
+  EXPECT_EQ(helper->getCountOfThings(QFHelper::kPopRateCountKey), 1);
   helper->showRatePage(env.parent);
   EXPECT_EQ(alertsIn(env.parent), 0u);
   EXPECT_FALSE(helper->getIsPopToRate());
@@ -232,9 +235,9 @@ TEST(RatePromptTest, NoClosesAndStoresNothingMore) {
   env.h.stepSeconds(0.3);
   EXPECT_EQ(alertsIn(env.parent), 0u);
   EXPECT_EQ(sentCount(overlay_test::bridgeText("popRate")), 0u);
-  EXPECT_EQ(helper->getCountOfThings("hasRated"), 0);
-  EXPECT_EQ(helper->getCountOfThings("popRateNum"), 1);
-  EXPECT_EQ(helper->getCountOfThings("lastPopRateDayNum"), 5);
+  EXPECT_EQ(helper->getCountOfThings(QFHelper::kHasRatedKey), 0);
+  EXPECT_EQ(helper->getCountOfThings(QFHelper::kPopRateCountKey), 1);
+  EXPECT_EQ(helper->getCountOfThings(QFHelper::kLastPopRateDayKey), 5);
 }
 
 }  // namespace

@@ -383,14 +383,15 @@ TEST_F(TreeWalkTest, WorldRotationAddsEveryAncestor) {
 
 TEST(NodeHelpersTest, ConvertToLocalFilePrefersTheChineseFileOnChineseDevices) {
   const struct {
-    int language;
+    Language language;
     const char* file;
     const char* expected;
-  } cases[] = {{1, "title.png", "title_cn.png"},
-               {1, "logo.png", "logo.png"},
-               {0, "title.png", "title.png"},
-               {1, "title", "title"},
-               {1, "a.b.png", "a_cn.b.png"}};
+  } cases[] = {{Language::Chinese, "title.png", "title_cn.png"},
+               {Language::Chinese, "logo.png", "logo.png"},
+               {Language::English, "title.png", "title.png"},
+               {Language::Japanese, "title.png", "title.png"},
+               {Language::Chinese, "title", "title"},
+               {Language::Chinese, "a.b.png", "a_cn.b.png"}};
   for (const auto& c : cases) {
     StudioEnv env(onTarget(kAndroid, c.language));
     env.h.writeResource("publish/title_cn.png", "x");
