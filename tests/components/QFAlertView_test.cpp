@@ -171,7 +171,7 @@ TEST(QFAlertViewTest, ShowDropsTheChildrenInAndFadesTheDimLayerTo220) {
   ASSERT_TRUE(alert);
   alert->showInNode(env.parent);
   EXPECT_EQ(alert->getParent(), env.parent);
-  EXPECT_EQ(alert->getLocalZOrder(), QFAlertView::kShowDepth);
+  EXPECT_EQ(alert->getLocalZOrder(), 500);
   EXPECT_EQ(alert->getPosition(), Vec2(kCenterX, kCenterY));
   kite::Node* window = alert->getBgWindow();
   kite::Node* dim = alert->getBgLayer();
