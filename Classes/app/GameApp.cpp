@@ -32,9 +32,6 @@ constexpr const char* kLargeResolutionFolder = "resources-ipadhd";
 constexpr const char* kSmallResolutionFolder = "resources-iphonehd";
 
 constexpr double kFrameInterval = 1.0 / 60;
-// Levels 0..98: the attempt counts shown on the complete page count from
-// the last launch.
-constexpr int kAttemptCountersReset = 99;
 
 kite::View* viewOrOwn(kite::SceneManager& sm) {
   if (!sm.getView()) sm.setView(kite::View::create(kOwnViewTitle, kOwnViewFrame));
@@ -64,8 +61,9 @@ void setSharedSceneFactories() {
 
 void resetAttemptCounters(QFHelper& helper) {
   char key[32];
-  for (int i = 0; i < kAttemptCountersReset; ++i) {
-    std::snprintf(key, sizeof key, "attempt_lv_%d", i);
+  // The attempt counts shown on the complete page count from the last launch.
+  for (int i = 0; i < GameApp::kAttemptCountersReset; ++i) {
+    std::snprintf(key, sizeof key, GameApp::kAttemptCounterFormat, i);
     helper.setCountOfThings(key, 0);
   }
 }
@@ -73,10 +71,10 @@ void resetAttemptCounters(QFHelper& helper) {
 void applySoundSwitches(const QFHelper& helper) {
   const kite::Settings& settings = kite::Settings::shared();
   kite::Audio& audio = kite::Audio::shared();
-  audio.setEffectsVolume(settings.getBoolForKey("soundOn", true) ? helper.getMaxSoundEffectVolume()
-                                                                 : 0.0f);
+  audio.setEffectsVolume(
+      settings.getBoolForKey(GameApp::kSoundOnKey, true) ? helper.getMaxSoundEffectVolume() : 0.0f);
   audio.setBackgroundMusicVolume(
-      settings.getBoolForKey("musicOn", true) ? helper.getMaxBackgroundVolume() : 0.0f);
+      settings.getBoolForKey(GameApp::kMusicOnKey, true) ? helper.getMaxBackgroundVolume() : 0.0f);
 }
 
 }  // namespace
@@ -89,8 +87,8 @@ bool GameApp::onLaunch() {
                                 kite::ResolutionPolicy::FixedWidth);
 
   kite::FileUtils& files = kite::FileUtils::shared();
-  files.addSearchPath("publish");
-  files.addSearchPath("misc_res");
+  files.addSearchPath(kPublishPath);
+  files.addSearchPath(kMiscResPath);
   chooseResolution(sm, *view, frame);
 
   sm.setDisplayStats(false);
@@ -105,7 +103,7 @@ bool GameApp::onLaunch() {
   // step finds it initialised.
   kite::Scene* scene = QFLogoScene::createScene();
   QFHelper* helper = QFHelper::getInstance();
-  helper->changeCountOfThings("bootTimes", 1);
+  helper->changeCountOfThings(kBootTimesKey, 1);
   // A replacement is built once QFHelper exists, like the logo scene.
   if (kite::Scene* other = firstSceneFactory ? firstSceneFactory() : nullptr) scene = other;
   sm.runWithScene(scene);
@@ -113,7 +111,7 @@ bool GameApp::onLaunch() {
   if (!helper->getQuillfenVersion()) resetAttemptCounters(*helper);
   applySoundSwitches(*helper);
   // The shop's first ship is always owned.
-  kite::Settings::shared().setBoolForKey("sU:0", true);
+  kite::Settings::shared().setBoolForKey(kFirstShipOwnedKey, true);
 
   QFAdManager::getInstance()->fetchAdsInfo();
   return true;
@@ -131,7 +129,7 @@ void GameApp::onEnterForeground() {
   // A rating asked for before leaving turns into one "rateBack" on return.
   QFHelper* helper = QFHelper::getInstance();
   if (helper->getIsPopToRate()) {
-    sm.getEventDispatcher().dispatchCustomEvent("rateBack");
+    sm.getEventDispatcher().dispatchCustomEvent(kRateBackEvent);
     helper->setIsPopToRate(false);
   }
   kite::Audio::shared().resumeBackgroundMusic();

@@ -19,6 +19,23 @@ class Scene;
 
 class GameApp : public kite::Application {
  public:
+  // The launch count, owned here.
+  static constexpr const char* kBootTimesKey = "bootTimes";
+  // Settings the launch reads or resets for their owners: the sound
+  // switches of the games (default true), the Emberway play scene's
+  // per-level attempt counters and the ship shop's first ship.
+  static constexpr const char* kSoundOnKey = "soundOn";
+  static constexpr const char* kMusicOnKey = "musicOn";
+  static constexpr const char* kAttemptCounterFormat = "attempt_lv_%d";
+  static constexpr const char* kFirstShipOwnedKey = "sU:0";
+  // Dispatched on the return to the foreground after a rating request.
+  static constexpr const char* kRateBackEvent = "rateBack";
+  // Search paths appended by the launch, in this order.
+  static constexpr const char* kPublishPath = "publish";
+  static constexpr const char* kMiscResPath = "misc_res";
+  // Levels 0 to 98 have their attempt counters reset.
+  static constexpr int kAttemptCountersReset = 99;
+
   GameApp() = default;
   ~GameApp() override = default;
 

@@ -17,12 +17,6 @@ using kite::Vec2;
 
 namespace {
 
-const char* const kEmptyWindow = "wisp_window_base.png";
-const char* const kMessageWindow = "moxle_window.png";
-const char* const kNoImage = "qb_window_button_no.png";
-const char* const kYesImage = "qb_window_button_yes.png";
-const char* const kFont = "ws.ttf";
-
 constexpr float kShowFade = 0.1f;
 constexpr float kShowMove = 0.3f;
 constexpr float kExitFade = 0.1f;
@@ -72,13 +66,13 @@ bool QFAlertView::initDim(uint8_t opacity) {
 QFAlertView* QFAlertView::createEmpty(const kite::Size& size) {
   auto alert = kite::RefPtr<QFAlertView>::adopt(new QFAlertView());
   if (!alert->initDim(200)) return nullptr;
-  alert->bgWindow = kite::Sprite::create(kEmptyWindow);
+  alert->bgWindow = kite::Sprite::create(kEmptyWindowImage);
   if (alert->bgWindow) {
     alert->bgWindow->setPosition(0, 0);
     alert->addChild(alert->bgWindow.get());
     QFHelper::scaleToSize(alert->bgWindow.get(), size);
   } else {
-    kite::log("QFAlertView: the window \"%s\" could not be made", kEmptyWindow);
+    kite::log("QFAlertView: the window \"%s\" could not be made", kEmptyWindowImage);
   }
   alert->retain();
   alert->autorelease();
@@ -94,12 +88,12 @@ QFAlertView* QFAlertView::createWithMessage(const std::string& text, bool twoBut
   alert->message = text;
   alert->label = kite::Label::createWithTTF(text, kFont, 20);
   if (alert->label) alert->label->setTextColor(kite::Color4B(0, 0, 0, 255));
-  alert->bgWindow = kite::Sprite::create(kMessageWindow);
+  alert->bgWindow = kite::Sprite::create(kMessageWindowImage);
   if (alert->bgWindow) {
     alert->bgWindow->setPosition(0, 0);
     alert->addChild(alert->bgWindow.get());
   } else {
-    kite::log("QFAlertView: the window \"%s\" could not be made", kMessageWindow);
+    kite::log("QFAlertView: the window \"%s\" could not be made", kMessageWindowImage);
   }
   if (alert->label) {
     alert->addChild(alert->label.get());
@@ -110,8 +104,8 @@ QFAlertView* QFAlertView::createWithMessage(const std::string& text, bool twoBut
   }
   QFAlertView* self = alert.get();
   if (twoButtons) {
-    alert->cancelButton = QFButton::create(kNoImage, "", kFont, 0);
-    alert->confirmButton = QFButton::create(kYesImage, "", kFont, 0);
+    alert->cancelButton = QFButton::create(kNoButtonImage, "", kFont, 0);
+    alert->confirmButton = QFButton::create(kYesButtonImage, "", kFont, 0);
     if (alert->cancelButton) {
       alert->cancelButton->addTargetWithActionForControlEvents(self, &QFAlertView::cancelCallBack,
                                                                Control::EventType::TouchUpInside);
@@ -125,7 +119,7 @@ QFAlertView* QFAlertView::createWithMessage(const std::string& text, bool twoBut
       alert->addChild(alert->confirmButton.get(), 2);
     }
   } else {
-    alert->cancelButton = QFButton::create(kYesImage, "", kFont, 0);
+    alert->cancelButton = QFButton::create(kYesButtonImage, "", kFont, 0);
     if (alert->cancelButton) {
       alert->cancelButton->addTargetWithActionForControlEvents(self, &QFAlertView::cancelCallBack,
                                                                Control::EventType::TouchUpInside);

@@ -25,6 +25,14 @@ class QFAlertView : public kite::Node {
 
   enum State { kOpen = 0, kCancelled = 1, kConfirmed = 2, kDismissed = 3 };
 
+  // Window pictures of the empty and the message alert, the button art and
+  // the message font.
+  static constexpr const char* kEmptyWindowImage = "wisp_window_base.png";
+  static constexpr const char* kMessageWindowImage = "moxle_window.png";
+  static constexpr const char* kNoButtonImage = "qb_window_button_no.png";
+  static constexpr const char* kYesButtonImage = "qb_window_button_yes.png";
+  static constexpr const char* kFont = "ws.ttf";
+
   // Delay between leaving the open state and the call-back and removal.
   static constexpr float kCloseDelay = 0.23f;
   static constexpr int kShowDepth = 500;

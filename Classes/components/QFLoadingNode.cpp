@@ -11,7 +11,6 @@
 #include "kite/TextureCache.h"
 
 namespace {
-const char* const kLoadingScene = "wisp_loading";
 constexpr int kContentDepth = 4;
 }  // namespace
 
@@ -48,15 +47,15 @@ bool QFLoadingNode::initData() {
 
   kite::RefPtr<kite::SceneReader> reader(
       kite::SceneReader::create(kite::NodeLoaderLibrary::newDefault()));
-  if (kite::Node* root = reader ? reader->read(kLoadingScene, this) : nullptr) {
+  if (kite::Node* root = reader ? reader->read(kSceneFile, this) : nullptr) {
     root->setPosition(0, 0);
     addChild(root, kContentDepth);
   } else {
-    kite::log("QFLoadingNode: the scene file \"%s\" could not be read", kLoadingScene);
+    kite::log("QFLoadingNode: the scene file \"%s\" could not be read", kSceneFile);
   }
 
-  const std::string caption = QFHelper::getInstance()->localizedString("LOADING...");
-  if (kite::Label* label = kite::Label::createWithTTF(caption, "ws.ttf", 15)) {
+  const std::string caption = QFHelper::getInstance()->localizedString(kCaptionKey);
+  if (kite::Label* label = kite::Label::createWithTTF(caption, kCaptionFont, 15)) {
     addChild(label, kContentDepth);
     label->setPosition(0, -30);
   }

@@ -24,6 +24,11 @@ class QFLoadingNode : public kite::Node {
   using Completion = std::function<void(QFLoadingNode*)>;
 
   static constexpr int kDefaultFrameInterval = 5;
+  // The loading scene file (read on the built-in node kinds only), and the
+  // caption's translation key and font.
+  static constexpr const char* kSceneFile = "wisp_loading";
+  static constexpr const char* kCaptionKey = "LOADING...";
+  static constexpr const char* kCaptionFont = "ws.ttf";
 
   // Builds the overlay (initData).
   static QFLoadingNode* create();

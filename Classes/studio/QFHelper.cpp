@@ -43,8 +43,6 @@ QFHelper* gInstance = nullptr;
 // the stored format, so every stored scrambled entry would read as absent.
 const char* const kDefaultScrambleKey = "qfStudioKey";
 
-const char* const kBridgeGroup = "QFHelperSelectors";
-
 // Two's-complement view of the low 32 bits, without relying on the
 // implementation-defined narrowing of out-of-range values.
 int32_t toSigned32(uint32_t bits) {
@@ -62,21 +60,23 @@ uint32_t wallClockMillis32() {
 
 bool isAndroid() { return kite::Platform::targetPlatform() == kite::TargetPlatform::Android; }
 
-int languageNumber() { return static_cast<int>(kite::Platform::currentLanguage()); }
+kite::LanguageType language() { return kite::Platform::currentLanguage(); }
+
+bool isChinese() { return language() == kite::LanguageType::Chinese; }
 
 // The translation code of "Strings.plist" for the device language, or ""
 // when the language has none (its texts are the keys themselves).
 std::string translationCode() {
-  switch (languageNumber()) {
-    case 1:
+  switch (language()) {
+    case kite::LanguageType::Chinese:
       return "zh-Hans";
-    case 9:
+    case kite::LanguageType::Japanese:
       return "ja";
-    case 8:
+    case kite::LanguageType::Korean:
       return "kr";
-    case 2:
+    case kite::LanguageType::French:
       return "fr";
-    case 5:
+    case kite::LanguageType::Spanish:
       return "sp";
     default:
       return "";
@@ -141,11 +141,11 @@ QFHelper::~QFHelper() { PlatformBridge::shared().removeGroup(kBridgeGroup); }
 bool QFHelper::init() {
   Node::init();
   kite::random::seed(toSigned32(wallClockMillis32()));
-  currentLevel = kite::Settings::shared().getIntegerForKey("currentLevel", 0);
+  currentLevel = kite::Settings::shared().getIntegerForKey(kCurrentLevelKey, 0);
   regenInterval = 600;
   maxPlayTimes = 5.0f;
 
-  const kite::ValueMap strings = kite::FileUtils::shared().getValueMapFromFile("Strings.plist");
+  const kite::ValueMap strings = kite::FileUtils::shared().getValueMapFromFile(kStringsFile);
   localizedStrings.clear();
   const kite::Value* translations = findValue(strings, "translations");
   if (!translations || translations->type() != kite::Value::Type::Vector) {
@@ -162,8 +162,8 @@ bool QFHelper::init() {
   if (static_cast<unsigned>(currentLevel) >= levelNames.size()) currentLevel = 0;
   kite::log("getting %d levels", static_cast<int>(levelNames.size()));
 
-  missions.emplace_back("First Enter", "Enter the first time", 1, true, false);
-  isInTut = getCountOfThings("tutWontShow") != 1;
+  missions.emplace_back(kFirstEnterMission, "Enter the first time", 1, true, false);
+  isInTut = getCountOfThings(kTutWontShowKey) != 1;
   return true;
 }
 
@@ -185,10 +185,10 @@ void QFHelper::loadTranslations(const std::vector<kite::Value>& entries) {
 }
 
 void QFHelper::loadLevelNames() {
-  const kite::ValueVector entries = kite::FileUtils::shared().getValueVectorFromFile("lv.plist");
+  const kite::ValueVector entries = kite::FileUtils::shared().getValueVectorFromFile(kLevelsFile);
   for (const kite::Value& entry : entries) {
     const std::string suffix = entry.asString();
-    if (!suffix.empty()) levelNames.push_back("level_" + suffix);
+    if (!suffix.empty()) levelNames.push_back(kLevelNamePrefix + suffix);
   }
 }
 
@@ -207,13 +207,30 @@ int QFHelper::levelCount() const { return static_cast<int>(levelNames.size()); }
 std::vector<ShipInfo> QFHelper::getAllShipInfos() const { return shipInfos; }
 
 bool QFHelper::isSupportedLanguageOtherThanEnglish() {
-  const int language = languageNumber();
-  return language == 1 || language == 8 || language == 9 || language == 2 || language == 5;
+  using kite::LanguageType;
+  switch (language()) {
+    case LanguageType::Chinese:
+    case LanguageType::Korean:
+    case LanguageType::Japanese:
+    case LanguageType::French:
+    case LanguageType::Spanish:
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool QFHelper::isEnglish() {
-  const int language = languageNumber();
-  return !(language == 1 || language == 9 || language == 2 || language == 8);
+  using kite::LanguageType;
+  switch (language()) {
+    case LanguageType::Chinese:
+    case LanguageType::Japanese:
+    case LanguageType::French:
+    case LanguageType::Korean:
+      return false;
+    default:
+      return true;  // Spanish too
+  }
 }
 
 std::string QFHelper::getTextLocalizedFont() { return "ws.ttf"; }
@@ -223,12 +240,12 @@ kite::Label* QFHelper::createLabelLocalized(const std::string& key, float size) 
   const kite::Size none = kite::Size::zero();
   const auto left = kite::TextHAlignment::Left;
   const auto top = kite::TextVAlignment::Top;
-  switch (languageNumber()) {
-    case 1:
+  switch (language()) {
+    case kite::LanguageType::Chinese:
       return kite::Label::createWithTTF(text, "yh.ttf", size, none, left, top);
-    case 9:
-    case 2:
-    case 8:
+    case kite::LanguageType::Japanese:
+    case kite::LanguageType::French:
+    case kite::LanguageType::Korean:
       return kite::Label::createWithSystemFont(text, "Helvetica", size, none, left, top);
     default:
       return kite::Label::createWithTTF(text, "ws.ttf", size, none, left, top);
@@ -236,7 +253,7 @@ kite::Label* QFHelper::createLabelLocalized(const std::string& key, float size) 
 }
 
 std::string QFHelper::getGameParamsWithKey(const std::string& key) const {
-  const std::string stored = kite::Settings::shared().getStringForKey("online_param", "");
+  const std::string stored = kite::Settings::shared().getStringForKey(kOnlineParamKey, "");
   rapidjson::Document document;
   document.Parse(stored.c_str(), stored.size());
   if (document.HasParseError()) {
@@ -272,12 +289,12 @@ void QFHelper::setCountOfThings(const std::string& key, int value) {
   const std::vector<Mission> watching = missions;
   for (const Mission& mission : watching) {
     if (mission.name != key) continue;
-    const std::string marker = "mission:" + key;
+    const std::string marker = kMissionMarkerPrefix + key;
     if (getCountOfThings(marker) == 1) continue;  // completed before
     if (!mission.isCompletedBy(value)) continue;
     setCountOfThings(marker, 1);
     Mission completed = mission;
-    kite::SceneManager::shared().getEventDispatcher().dispatchCustomEvent("missionCompleted",
+    kite::SceneManager::shared().getEventDispatcher().dispatchCustomEvent(kMissionCompletedEvent,
                                                                           &completed);
   }
   if (isAndroid()) {
@@ -301,12 +318,12 @@ bool QFHelper::triggerOnce(const std::string& key) {
 }
 
 bool QFHelper::hasLevelUnlocked(int index, const std::string& group) const {
-  return UserEncrytionUtil::getIntegerForKey(&kite::Settings::shared(), "latestLevelIndex:" + group,
+  return UserEncrytionUtil::getIntegerForKey(&kite::Settings::shared(), kLevelUnlockPrefix + group,
                                              scrambleKey()) >= index;
 }
 
 void QFHelper::setLevelUnlockedTo(int index, const std::string& group) {
-  UserEncrytionUtil::setIntegerForKey(&kite::Settings::shared(), "latestLevelIndex:" + group, index,
+  UserEncrytionUtil::setIntegerForKey(&kite::Settings::shared(), kLevelUnlockPrefix + group, index,
                                       scrambleKey());
 }
 
@@ -315,13 +332,14 @@ void QFHelper::unlockLevel(int index, const std::string& group) {
 }
 
 int QFHelper::getRatingsForLevel(int level, const std::string& group) const {
-  return UserEncrytionUtil::getIntegerForKey(
-      &kite::Settings::shared(), "ratins:" + group + "-" + std::to_string(level), scrambleKey());
+  return UserEncrytionUtil::getIntegerForKey(&kite::Settings::shared(),
+                                             kRatingsPrefix + group + "-" + std::to_string(level),
+                                             scrambleKey());
 }
 
 void QFHelper::setRatingsForLevel(int level, const std::string& group, int rating) {
   UserEncrytionUtil::setIntegerForKey(&kite::Settings::shared(),
-                                      "ratins:" + group + "-" + std::to_string(level), rating,
+                                      kRatingsPrefix + group + "-" + std::to_string(level), rating,
                                       scrambleKey());
 }
 
@@ -330,20 +348,16 @@ void QFHelper::setRatingsForLevel(int level, const std::string& group, int ratin
 
 namespace {
 
-const char* const kHasRated = "hasRated";
-const char* const kLastPopRateDay = "lastPopRateDayNum";
-const char* const kPopRateCount = "popRateNum";
 constexpr int kMaxRatePrompts = 2;
-constexpr int kChineseLanguage = 1;
 
 int todayOfMonth() { return kite::Clock::shared().localTime().tm_mday; }
 
 }  // namespace
 
 bool QFHelper::canIPopRate() const {
-  if (getCountOfThings(kHasRated) == 1) return false;
-  if (getCountOfThings(kLastPopRateDay) == todayOfMonth()) return false;
-  return getCountOfThings(kPopRateCount) < kMaxRatePrompts;
+  if (getCountOfThings(kHasRatedKey) == 1) return false;
+  if (getCountOfThings(kLastPopRateDayKey) == todayOfMonth()) return false;
+  return getCountOfThings(kPopRateCountKey) < kMaxRatePrompts;
 }
 
 void QFHelper::showRatePage(Node* parent) {
@@ -357,15 +371,15 @@ void QFHelper::showRatePage(Node* parent) {
   if (!alert) return;
   rateAlert = alert;
   if (kite::Sprite* old = alert->getBgWindow()) old->removeFromParent();
-  kite::Sprite* window = kite::Sprite::create("wisp_window_base.png");
+  kite::Sprite* window = kite::Sprite::create(QFAlertView::kEmptyWindowImage);
   alert->setBgWindow(window);
   if (window) alert->addChild(window);
 
-  const bool chinese = languageNumber() == kChineseLanguage;
+  const bool chinese = isChinese();
   kite::ControlButton* ok =
-      QFButton::create("wisp_window_button.png", chinese ? "好的" : "OK", "kk.ttf", 14);
+      QFButton::create(kRateButtonImage, chinese ? "好的" : "OK", kRateFont, 14);
   kite::ControlButton* no =
-      QFButton::create("wisp_window_button.png", chinese ? "不了" : "NO", "kk.ttf", 14);
+      QFButton::create(kRateButtonImage, chinese ? "不了" : "NO", kRateFont, 14);
   if (ok) {
     alert->addChild(ok, 2);
     ok->setPosition(0, -40);
@@ -377,7 +391,7 @@ void QFHelper::showRatePage(Node* parent) {
 
   const std::string message =
       localizedString("Do you like Emberway?") + "\n\n" + localizedString("Please rate the game!");
-  if (kite::Label* label = kite::Label::createWithTTF(message, "kk.ttf", 15)) {
+  if (kite::Label* label = kite::Label::createWithTTF(message, kRateFont, 15)) {
     label->setTextColor(kite::Color4B(255, 255, 255, 255));
     label->setAlignment(kite::TextHAlignment::Center, kite::TextVAlignment::Center);
     label->setDimensions(static_cast<float>(static_cast<int>(0.6f * 0.9f * width)), 140);
@@ -396,13 +410,13 @@ void QFHelper::showRatePage(Node* parent) {
                                             kite::Control::EventType::TouchUpInside);
     no->setTitleColorForState(Color3B::white(), kite::Control::State::Normal);
   }
-  setCountOfThings(kLastPopRateDay, todayOfMonth());
-  changeCountOfThings(kPopRateCount, 1);
+  setCountOfThings(kLastPopRateDayKey, todayOfMonth());
+  changeCountOfThings(kPopRateCountKey, 1);
 }
 
 void QFHelper::rateTapOK(kite::Object*, kite::Control::EventType) {
   sendBridgeMessage("popRate");
-  setCountOfThings(kHasRated, 1);
+  setCountOfThings(kHasRatedKey, 1);
   if (rateAlert) rateAlert->cancelCallBack(nullptr, kite::Control::EventType::TouchUpInside);
 }
 
@@ -535,7 +549,7 @@ void QFHelper::fadeOutAllChild(Node* node, float duration, float delay) {
 
 void QFHelper::tintAllChildWithTagToColor(Node* node, int tag, float duration,
                                           const Color3B& color) {
-  if (!node || (node->getTag() != tag && tag != -100)) return;
+  if (!node || (node->getTag() != tag && tag != kAnyTag)) return;
   node->runAction(kite::TintTo::create(duration, color));
   for (Node* child : node->getChildren()) tintAllChildWithTagToColor(child, tag, duration, color);
 }
@@ -559,7 +573,7 @@ float QFHelper::getWorldRotation(const Node* node) {
 }
 
 std::string QFHelper::convertToLocalFile(const std::string& file) {
-  if (languageNumber() != 1) return file;
+  if (!isChinese()) return file;
   const size_t dot = file.find('.');
   if (dot == std::string::npos) return file;
   const std::string chinese = file.substr(0, dot) + "_cn" + file.substr(dot);

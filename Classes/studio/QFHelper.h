@@ -31,6 +31,39 @@ class QFAlertView;
 
 class QFHelper : public kite::Node {
  public:
+  // Stored settings read here (owned by the Emberway play and the Nomvale
+  // tutorial, which sit above the studio and take the names from here).
+  static constexpr const char* kCurrentLevelKey = "currentLevel";
+  static constexpr const char* kTutWontShowKey = "tutWontShow";
+  // The stored text of the last accepted online document.
+  static constexpr const char* kOnlineParamKey = "online_param";
+  // Counters of the rate prompt.
+  static constexpr const char* kHasRatedKey = "hasRated";
+  static constexpr const char* kLastPopRateDayKey = "lastPopRateDayNum";
+  static constexpr const char* kPopRateCountKey = "popRateNum";
+  // A mission's completion marker is this prefix and the watched key.
+  static constexpr const char* kMissionMarkerPrefix = "mission:";
+  static constexpr const char* kMissionCompletedEvent = "missionCompleted";
+  static constexpr const char* kFirstEnterMission = "First Enter";
+  // Always-scrambled entries: prefix + level group (+ "-" + level).
+  static constexpr const char* kLevelUnlockPrefix = "latestLevelIndex:";
+  static constexpr const char* kRatingsPrefix = "ratins:";
+  // Reply-handler group of the online-parameters request.
+  static constexpr const char* kBridgeGroup = "QFHelperSelectors";
+
+  // Resource files read by the initialisation; a level name is the prefix
+  // and one entry of the level list.
+  static constexpr const char* kStringsFile = "Strings.plist";
+  static constexpr const char* kLevelsFile = "lv.plist";
+  static constexpr const char* kLevelNamePrefix = "level_";
+
+  // The rate prompt's art and font (its window is the alert's own).
+  static constexpr const char* kRateButtonImage = "wisp_window_button.png";
+  static constexpr const char* kRateFont = "kk.ttf";
+
+  // The tag of tintAllChildWithTagToColor that matches every node.
+  static constexpr int kAnyTag = -100;
+
   static QFHelper* getInstance();
   // Test support: destroys the instance (if any) so that the next
   // getInstance() builds and initialises a fresh one, as a new process would.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -29,6 +30,12 @@ using kite::SceneManager;
 using kite::Settings;
 using testing_support::Harness;
 using testing_support::HarnessOptions;
+
+std::string attemptKey(int level) {
+  char key[32];
+  std::snprintf(key, sizeof key, GameApp::kAttemptCounterFormat, level);
+  return key;
+}
 
 HarnessOptions withFrame(float width, float height) {
   HarnessOptions o;
@@ -99,12 +106,26 @@ TEST(GameAppResolution, TheFrameWidthChoosesTheFolderAndTheContentScale) {
   }
 }
 
+// Stored settings keep these names across versions.
+TEST(GameAppNames, StoredNamesKeepTheirNames) {
+  const struct {
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {GameApp::kBootTimesKey, "bootTimes"}, {GameApp::kSoundOnKey, "soundOn"},
+      {GameApp::kMusicOnKey, "musicOn"},     {GameApp::kAttemptCounterFormat, "attempt_lv_%d"},
+      {GameApp::kFirstShipOwnedKey, "sU:0"}, {GameApp::kRateBackEvent, "rateBack"},
+      {GameApp::kPublishPath, "publish"},    {GameApp::kMiscResPath, "misc_res"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(c.name, c.expected);
+}
+
 TEST_F(GameAppTest, SearchPathsArePublishThenMiscRes) {
   app.onLaunch();
   const std::vector<std::string> paths = kite::FileUtils::shared().getSearchPaths();
   ASSERT_EQ(paths.size(), 3u);  // the resource root first
-  EXPECT_EQ(paths[1], h.resourceDir() + "publish/");
-  EXPECT_EQ(paths[2], h.resourceDir() + "misc_res/");
+  EXPECT_EQ(paths[1], h.resourceDir() + GameApp::kPublishPath + "/");
+  EXPECT_EQ(paths[2], h.resourceDir() + GameApp::kMiscResPath + "/");
 }
 
 TEST_F(GameAppTest, WithoutAViewTheLaunchMakesItsOwn) {
@@ -156,38 +177,37 @@ TEST_F(GameAppTest, TheAboutPageLeavesForTheNomvaleGame) {
 }
 
 TEST_F(GameAppTest, EachLaunchAddsOneToBootTimes) {
-  EXPECT_FALSE(Settings::shared().hasKey("bootTimes"));
+  EXPECT_FALSE(Settings::shared().hasKey(GameApp::kBootTimesKey));
   app.onLaunch();
   h.step(1);
-  EXPECT_EQ(Settings::shared().getIntegerForKey("bootTimes"), 1);
+  EXPECT_EQ(Settings::shared().getIntegerForKey(GameApp::kBootTimesKey), 1);
   relaunch();
-  EXPECT_EQ(Settings::shared().getIntegerForKey("bootTimes"), 2);
+  EXPECT_EQ(Settings::shared().getIntegerForKey(GameApp::kBootTimesKey), 2);
   relaunch();
-  EXPECT_EQ(Settings::shared().getIntegerForKey("bootTimes"), 3);
+  EXPECT_EQ(Settings::shared().getIntegerForKey(GameApp::kBootTimesKey), 3);
 }
 
 TEST_F(GameAppTest, AttemptCountersZeroToNinetyEightAreResetAndNinetyNineKept) {
-  for (int i = 0; i <= 100; ++i)
-    Settings::shared().setIntegerForKey("attempt_lv_" + std::to_string(i), 7 + i);
+  for (int i = 0; i <= 100; ++i) Settings::shared().setIntegerForKey(attemptKey(i), 7 + i);
   app.onLaunch();
   for (int i = 0; i <= 98; ++i)
-    EXPECT_EQ(Settings::shared().getIntegerForKey("attempt_lv_" + std::to_string(i), -1), 0) << i;
-  EXPECT_EQ(Settings::shared().getIntegerForKey("attempt_lv_99"), 106);
-  EXPECT_EQ(Settings::shared().getIntegerForKey("attempt_lv_100"), 107);
+    EXPECT_EQ(Settings::shared().getIntegerForKey(attemptKey(i), -1), 0) << i;
+  EXPECT_EQ(Settings::shared().getIntegerForKey(attemptKey(99)), 106);
+  EXPECT_EQ(Settings::shared().getIntegerForKey(attemptKey(100)), 107);
 }
 
 TEST_F(GameAppTest, AttemptCountersStayWhenTheQuillfenVersionIsSet) {
-  Settings::shared().setIntegerForKey("attempt_lv_0", 5);
+  Settings::shared().setIntegerForKey(attemptKey(0), 5);
   QFHelper::getInstance()->setQuillfenVersion(true);
   app.onLaunch();
-  EXPECT_EQ(Settings::shared().getIntegerForKey("attempt_lv_0"), 5);
-  EXPECT_EQ(Settings::shared().getIntegerForKey("bootTimes"), 1);
+  EXPECT_EQ(Settings::shared().getIntegerForKey(attemptKey(0)), 5);
+  EXPECT_EQ(Settings::shared().getIntegerForKey(GameApp::kBootTimesKey), 1);
 }
 
 TEST_F(GameAppTest, TheShopsFirstShipIsStoredAsOwned) {
   app.onLaunch();
-  EXPECT_TRUE(Settings::shared().hasKey("sU:0"));
-  EXPECT_TRUE(Settings::shared().getBoolForKey("sU:0", false));
+  EXPECT_TRUE(Settings::shared().hasKey(GameApp::kFirstShipOwnedKey));
+  EXPECT_TRUE(Settings::shared().getBoolForKey(GameApp::kFirstShipOwnedKey, false));
 }
 
 TEST(GameAppSound, TheStoredSwitchesSetTheVolumes) {
@@ -204,8 +224,8 @@ TEST(GameAppSound, TheStoredSwitchesSetTheVolumes) {
     SCOPED_TRACE(testing::Message() << "sound " << c.sound << ", music " << c.music);
     Harness h;
     QFHelper::resetForTesting();
-    if (c.sound != Absent) Settings::shared().setBoolForKey("soundOn", c.sound == On);
-    if (c.music != Absent) Settings::shared().setBoolForKey("musicOn", c.music == On);
+    if (c.sound != Absent) Settings::shared().setBoolForKey(GameApp::kSoundOnKey, c.sound == On);
+    if (c.music != Absent) Settings::shared().setBoolForKey(GameApp::kMusicOnKey, c.music == On);
     GameApp app;
     app.onLaunch();
     EXPECT_FLOAT_EQ(kite::Audio::shared().getEffectsVolume(), c.effects);
@@ -223,8 +243,8 @@ class GameAppLifeCycleTest : public GameAppTest {
     h.step(1);
     audio = &kite::Audio::shared().useRecordingBackend();
     SceneManager::shared().getEventDispatcher().addCustomListener(
-        "rateBack", [this](kite::EventCustom*) { rateBackAt.push_back(audio->calls().size()); },
-        nullptr);
+        GameApp::kRateBackEvent,
+        [this](kite::EventCustom*) { rateBackAt.push_back(audio->calls().size()); }, nullptr);
   }
   std::vector<std::string> ops() const {
     std::vector<std::string> names;

@@ -9,8 +9,11 @@
 #include <string>
 
 #include "kite/ControlButton.h"
+#include "kite/Label.h"
+#include "kite/NineSliceSprite.h"
 #include "kite/Scene.h"
 #include "kite/SceneManager.h"
+#include "kite/TextureCache.h"
 #include "overlay_fixture.h"
 
 namespace {
@@ -79,20 +82,87 @@ TEST(QFAlertViewTest, EmptyAlertScalesItsWindowToTheSize) {
   EXPECT_FLOAT_EQ(window->getScaleY() * content.height, 50);
 }
 
-TEST(QFAlertViewTest, MessageAlertLaysOutItsLabelAndButtons) {
+// The cached texture of a picture of the package (it must exist).
+kite::Texture2D* texture(const std::string& file) {
+  kite::Texture2D* t = kite::TextureCache::shared().addImage(file);
+  EXPECT_NE(t, nullptr) << file;
+  return t;
+}
+
+TEST(QFAlertViewTest, WindowPictureDependsOnTheFactory) {
+  OverlayEnv env;
+  Calls calls;
+  QFAlertView* empty = QFAlertView::createEmpty(kite::Size(200, 100));
+  QFAlertView* message = messageAlert(calls, true);
+  ASSERT_TRUE(empty && empty->getBgWindow() && message && message->getBgWindow());
+  EXPECT_EQ(empty->getBgWindow()->getTexture(), texture(QFAlertView::kEmptyWindowImage));
+  EXPECT_EQ(message->getBgWindow()->getTexture(), texture(QFAlertView::kMessageWindowImage));
+  EXPECT_FLOAT_EQ(message->getBgWindow()->getScaleX(), 1) << "the message window is unscaled";
+  EXPECT_FLOAT_EQ(message->getBgWindow()->getScaleY(), 1);
+}
+
+// A black 20-point "ws.ttf" message in a 200 x 200 centred box with a white
+// outline of width 3, above the window.
+TEST(QFAlertViewTest, MessageLabelIsBlackWithAWhiteOutline) {
+  OverlayEnv env;
+  Calls calls;
+  QFAlertView* alert = messageAlert(calls, true);
+  ASSERT_TRUE(alert && alert->getLabel());
+  const kite::Label* label = alert->getLabel();
+  EXPECT_EQ(label->getParent(), alert);
+  EXPECT_EQ(label->getString(), "Sure?");
+  EXPECT_EQ(label->getTTFConfig().fontFilePath, QFAlertView::kFont);
+  EXPECT_FLOAT_EQ(label->getFontSize(), 20);
+  EXPECT_EQ(label->getTextColor(), kite::Color4B(0, 0, 0, 255));
+  EXPECT_TRUE(label->isOutlineEnabled());
+  EXPECT_FLOAT_EQ(label->getOutlineSize(), 3);
+  EXPECT_EQ(label->getOutlineColor(), kite::Color4B(255, 255, 255, 255));
+  EXPECT_EQ(label->getDimensions(), kite::Size(200, 200));
+  EXPECT_EQ(label->getHorizontalAlignment(), kite::TextHAlignment::Center);
+  EXPECT_EQ(label->getVerticalAlignment(), kite::TextVAlignment::Center);
+  EXPECT_EQ(label->getPosition(), Vec2(0, 20));
+  // Dim layer, window, label, in that order.
+  const auto& children = alert->getChildren();
+  ASSERT_GE(children.size(), 3u);
+  EXPECT_EQ(children.at(1), alert->getBgWindow());
+  EXPECT_EQ(children.at(2), label);
+}
+
+TEST(QFAlertViewTest, MessageAlertLaysOutItsButtons) {
   OverlayEnv env;
   Calls calls;
   QFAlertView* two = messageAlert(calls, true);
-  ASSERT_TRUE(two && two->getLabel() && two->getCancelButton() && two->getConfirmButton());
-  EXPECT_EQ(two->getLabel()->getPosition(), Vec2(0, 20));
-  EXPECT_EQ(two->getCancelButton()->getPosition(), Vec2(-50, -95));
-  EXPECT_EQ(two->getConfirmButton()->getPosition(), Vec2(50, -95));
-  EXPECT_EQ(two->getCancelButton()->getLocalZOrder(), 2);
+  ASSERT_TRUE(two && two->getCancelButton() && two->getConfirmButton());
+  const struct {
+    const char* what;
+    kite::ControlButton* button;
+    Vec2 place;
+    const char* image;
+  } cases[] = {
+      {"cancel of two", two->getCancelButton(), Vec2(-50, -95), QFAlertView::kNoButtonImage},
+      {"confirm of two", two->getConfirmButton(), Vec2(50, -95), QFAlertView::kYesButtonImage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.button->getParent(), two);
+    EXPECT_EQ(c.button->getPosition(), c.place);
+    EXPECT_EQ(c.button->getLocalZOrder(), 2);
+    ASSERT_TRUE(c.button->getBackgroundSprite());
+    EXPECT_EQ(c.button->getBackgroundSprite()->getTexture(), texture(c.image));
+    EXPECT_EQ(c.button->getTitleForState(kite::Control::State::Normal), "");
+  }
+  const auto& children = two->getChildren();
+  EXPECT_LT(std::find(children.begin(), children.end(), two->getCancelButton()),
+            std::find(children.begin(), children.end(), two->getConfirmButton()))
+      << "the cancel button is added first";
 
   QFAlertView* one = messageAlert(calls, false);
   ASSERT_TRUE(one && one->getCancelButton());
   EXPECT_EQ(one->getConfirmButton(), nullptr);
   EXPECT_EQ(one->getCancelButton()->getPosition(), Vec2(0, -95));
+  EXPECT_EQ(one->getCancelButton()->getLocalZOrder(), 2);
+  EXPECT_EQ(one->getCancelButton()->getBackgroundSprite()->getTexture(),
+            texture(QFAlertView::kYesButtonImage));
 }
 
 TEST(QFAlertViewTest, ShowDropsTheChildrenInAndFadesTheDimLayerTo220) {
@@ -101,7 +171,7 @@ TEST(QFAlertViewTest, ShowDropsTheChildrenInAndFadesTheDimLayerTo220) {
   ASSERT_TRUE(alert);
   alert->showInNode(env.parent);
   EXPECT_EQ(alert->getParent(), env.parent);
-  EXPECT_EQ(alert->getLocalZOrder(), QFAlertView::kShowDepth);
+  EXPECT_EQ(alert->getLocalZOrder(), 500);
   EXPECT_EQ(alert->getPosition(), Vec2(kCenterX, kCenterY));
   kite::Node* window = alert->getBgWindow();
   kite::Node* dim = alert->getBgLayer();
@@ -115,6 +185,9 @@ TEST(QFAlertViewTest, ShowDropsTheChildrenInAndFadesTheDimLayerTo220) {
     lowest = std::min(lowest, window->getPositionY());
     if (i == frames(0.1) - 1) {
       EXPECT_EQ(dim->getOpacity(), 220);
+    }
+    if (i == frames(0.25) - 1) {
+      EXPECT_LT(window->getPositionY(), -5) << "0.3 s: still overshooting at 0.25 s";
     }
   }
   EXPECT_LT(lowest, 0) << "the back-out curve overshoots its place";
@@ -151,6 +224,37 @@ TEST(QFAlertViewTest, ConfirmRunsItsCallBackOnceAfterTheDelay) {
   EXPECT_EQ(env.parent->getChildrenCount(), 0u);
   env.h.stepSeconds(0.5);
   EXPECT_EQ(calls.confirm, 1);
+}
+
+// The cancel path's exit: the dim layer fades to 0 in 0.1 s while the
+// window, eased back-in, first rises a little and is one visible height
+// lower 0.2 s after the call.
+TEST(QFAlertViewTest, ExitFadesInATenthAndFliesOutInAFifth) {
+  OverlayEnv env;
+  QFAlertView* alert = QFAlertView::createEmpty(kite::Size(200, 100));
+  kite::RefPtr<QFAlertView> keep(alert);
+  alert->showInNode(env.parent);
+  env.h.stepSeconds(0.5);
+  kite::Node* window = alert->getBgWindow();
+  kite::Node* dim = alert->getBgLayer();
+  alert->cancelCallBack(nullptr, kite::Control::EventType::TouchUpInside);
+  float highest = window->getPositionY();
+  for (int frame = 1; frame <= frames(0.2); ++frame) {
+    env.h.step();
+    highest = std::max(highest, window->getPositionY());
+    if (frame == frames(0.1) - 1) {
+      EXPECT_GT(dim->getOpacity(), 0);
+    }
+    if (frame == frames(0.1)) {
+      EXPECT_EQ(dim->getOpacity(), 0);
+    }
+    if (frame == frames(0.15)) {
+      EXPECT_GT(window->getPositionY(), -kTop / 2);
+    }
+  }
+  EXPECT_GT(highest, 0) << "the back-in curve rises before it falls";
+  EXPECT_NEAR(window->getPositionY(), -kTop, 1e-3);
+  EXPECT_EQ(dim->getPosition(), Vec2(-kCenterX, -kCenterY)) << "the dim layer does not move";
 }
 
 struct PathCase {

@@ -9,9 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "QFLoaderLibrary.h"
+#include "QFO.h"
 #include "VisibleRect.h"
 #include "kite/ControlButton.h"
+#include "kite/FileUtils.h"
+#include "kite/Label.h"
+#include "kite/Platform.h"
 #include "kite/SceneManager.h"
+#include "kite/SceneReader.h"
 #include "kite/TextureCache.h"
 #include "overlay_fixture.h"
 
@@ -30,16 +36,88 @@ QFLoadingNode* showOverlay(OverlayEnv& env) {
   return node;
 }
 
+kite::Label* captionOf(const QFLoadingNode* node) {
+  for (kite::Node* child : node->getChildren())
+    if (auto* label = dynamic_cast<kite::Label*>(child)) return label;
+  return nullptr;
+}
+
+// The scene file's root: the child that is neither the dim layer nor the caption.
+kite::Node* sceneRootOf(const QFLoadingNode* node) {
+  for (kite::Node* child : node->getChildren())
+    if (child != node->getDimLayer() && !dynamic_cast<kite::Label*>(child)) return child;
+  return nullptr;
+}
+
 TEST(QFLoadingNodeTest, BuildsTheDimLayerSceneFileAndCaption) {
   OverlayEnv env;
   QFLoadingNode* node = showOverlay(env);
   ASSERT_TRUE(node);
   ASSERT_TRUE(node->getDimLayer());
+  EXPECT_EQ(node->getDimLayer()->getColor(), kite::Color3B(0, 0, 0));
   EXPECT_EQ(node->getDimLayer()->getOpacity(), 200);
   EXPECT_EQ(node->getDimLayer()->getPosition(), kite::Vec2(-240, -160));
+  EXPECT_EQ(node->getDimLayer()->getLocalZOrder(), 0);
   EXPECT_EQ(node->getChildrenCount(), 3u) << "dim layer, scene file root, caption";
   EXPECT_FALSE(env.h.log().contains("could not be read"));
   EXPECT_EQ(node->getLoadFrameInterval(), 5);
+
+  kite::Node* root = sceneRootOf(node);
+  ASSERT_TRUE(root);
+  EXPECT_EQ(root->getPosition(), kite::Vec2(0, 0));
+  EXPECT_EQ(root->getLocalZOrder(), 4);
+  EXPECT_EQ(root->getChildrenCount(), 1u) << "the spinner of \"wisp_loading\"";
+
+  const kite::Label* caption = captionOf(node);
+  ASSERT_TRUE(caption);
+  EXPECT_EQ(caption->getTTFConfig().fontFilePath, QFLoadingNode::kCaptionFont);
+  EXPECT_FLOAT_EQ(caption->getFontSize(), 15);
+  EXPECT_EQ(caption->getPosition(), kite::Vec2(0, -30)) << "30 units below the centre";
+  EXPECT_EQ(caption->getLocalZOrder(), 4);
+}
+
+TEST(QFLoadingNodeTest, CaptionIsTheTranslationOfLoading) {
+  const struct {
+    kite::LanguageType language;
+    const char* caption;
+  } cases[] = {
+      {kite::LanguageType::English, QFLoadingNode::kCaptionKey},
+      {kite::LanguageType::Chinese, "加载中..."},
+      {kite::LanguageType::French, "CHARGEMENT..."},
+      {kite::LanguageType::Spanish, "CARGANDO..."},
+      {kite::LanguageType::Korean, "로딩 중..."},
+      {kite::LanguageType::Japanese, "読み込み中..."},
+      {kite::LanguageType::German, QFLoadingNode::kCaptionKey},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.language));
+    testing_support::HarnessOptions options;
+    options.language = static_cast<int>(c.language);
+    OverlayEnv env(options);
+    QFLoadingNode* node = showOverlay(env);
+    ASSERT_TRUE(node && captionOf(node));
+    EXPECT_EQ(captionOf(node)->getString(), c.caption);
+  }
+}
+
+// The loading scene file is read on the engine's built-in kinds only: a class that
+// the shared registry knows is built as its plain kind here.
+TEST(QFLoadingNodeTest, TheSceneFileIsReadWithoutTheSharedRegistry) {
+  OverlayEnv env;
+  setupQFLoaderLibrary();
+  env.h.writeResource(
+      std::string("publish/") + QFLoadingNode::kSceneFile + kite::SceneReader::kExtension,
+      R"({"version": 1, "root": {"kind": "node", "class": "QFO"}})");
+  kite::FileUtils::shared().setResourceRoot(env.h.resourceDir());
+  kite::RefPtr<kite::SceneReader> shared(kite::SceneReader::create(nullptr));
+  ASSERT_TRUE(dynamic_cast<QFO*>(shared->read(QFLoadingNode::kSceneFile)))
+      << "the shared registry builds the class";
+
+  QFLoadingNode* node = showOverlay(env);
+  ASSERT_TRUE(node);
+  kite::Node* root = sceneRootOf(node);
+  ASSERT_TRUE(root);
+  EXPECT_EQ(dynamic_cast<QFO*>(root), nullptr);
 }
 
 // Frame n is the n-th frame after the overlay was added to the running scene.

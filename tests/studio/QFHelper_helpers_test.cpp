@@ -1,6 +1,7 @@
 // QFHelper's text, geometry, node and clock helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -253,53 +254,144 @@ TEST(NodeHelpersTest, ScaleToSizeFillsTheSizeOrLogsNoSize) {
   EXPECT_FLOAT_EQ(node->getScaleY(), 0.5f);
 }
 
-TEST(NodeHelpersTest, TreeWalks) {
+// A small tree in a running scene, with a tagged node beside it that no
+// walk from the root may reach:
+//   root
+//   +- a (7)
+//   |  +- a1
+//   |  |  +- a11 (7)
+//   |  +- a2 (7)
+//   |     +- a21 (7)
+//   +- b
+//      +- b1 (7)
+//   outside (7), the root's sibling
+class TreeWalkTest : public ::testing::Test {
+ protected:
+  static constexpr int kTag = 7;
+
+  TreeWalkTest() {
+    kite::Scene* scene = env.h.runScene(kite::Scene::create());
+    root = add(scene, "root", Node::kInvalidTag);
+    a = add(root, "a", kTag);
+    a1 = add(a, "a1", Node::kInvalidTag);
+    a11 = add(a1, "a11", kTag);
+    a2 = add(a, "a2", kTag);
+    a21 = add(a2, "a21", kTag);
+    b = add(root, "b", Node::kInvalidTag);
+    b1 = add(b, "b1", kTag);
+    outside = add(scene, "outside", kTag);
+  }
+
+  Node* add(Node* parent, const char* name, int tag) {
+    Node* node = Node::create();
+    node->setName(name);
+    node->setTag(tag);
+    parent->addChild(node);
+    all.push_back(node);
+    return node;
+  }
+
+  std::vector<Node*> tree() const { return {root, a, a1, a11, a2, a21, b, b1}; }
+
   StudioEnv env;
-  kite::Scene* scene = env.h.runScene(kite::Scene::create());
-  Node* root = Node::create();
-  scene->addChild(root);
-  Node* tagged = Node::create();
-  Node* untagged = Node::create();
-  Node* grandchild = Node::create();
-  tagged->setTag(7);
-  grandchild->setTag(7);
-  root->addChild(tagged);
-  root->addChild(untagged);
-  untagged->addChild(grandchild);
-  root->setRotation(10);
-  untagged->setRotation(20);
-  grandchild->setRotation(5);
-  EXPECT_FLOAT_EQ(QFHelper::getWorldRotation(grandchild), 35);
+  std::vector<Node*> all;
+  Node *root, *a, *a1, *a11, *a2, *a21, *b, *b1, *outside;
+};
 
+// delay, then a fade-out of duration on the node and every descendant.
+TEST_F(TreeWalkTest, FadeOutAllChildWaitsTheDelayThenFadesEveryDescendant) {
+  QFHelper::fadeOutAllChild(root, 1.0f, 0.5f);
+  const struct {
+    int frames;  // since the walk
+    int opacity;
+  } rows[] = {{30, 255}, {60, 128}, {75, 64}, {90, 0}};
+  int done = 0;
+  for (const auto& r : rows) {
+    env.h.step(r.frames - done);
+    done = r.frames;
+    for (Node* n : tree())
+      EXPECT_NEAR(n->getOpacity(), r.opacity, 1) << n->getName() << " @" << done;
+    EXPECT_EQ(outside->getOpacity(), 255) << "@" << done;
+  }
+}
+
+// Tints the node when its tag matches (or the tag is -100) and descends
+// only through matching nodes.
+TEST_F(TreeWalkTest, TintAllChildWithTagDescendsThroughMatchingNodesOnly) {
+  const kite::Color3B white(255, 255, 255), target(55, 155, 5);
+  const struct {
+    const char* what;
+    Node* start;
+    int tag;
+    std::vector<Node*> reached;
+  } cases[] = {
+      {"a tagged subtree", a, kTag, {a, a2, a21}},
+      {"an untagged root stops at once", root, kTag, {}},
+      {"-100 reaches every node", root, -100, {root, a, a1, a11, a2, a21, b, b1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (Node* n : all) {
+      n->stopAllActions();
+      n->setColor(white);
+    }
+    QFHelper::tintAllChildWithTagToColor(c.start, c.tag, 2.0f, target);
+    auto reached = [&c](Node* n) {
+      return std::find(c.reached.begin(), c.reached.end(), n) != c.reached.end();
+    };
+    env.h.step(60);  // half-way
+    for (Node* n : all) {
+      const kite::Color3B half = reached(n) ? kite::Color3B(155, 205, 130) : white;
+      EXPECT_NEAR(n->getColor().r, half.r, 1) << n->getName();
+      EXPECT_NEAR(n->getColor().g, half.g, 1) << n->getName();
+      EXPECT_NEAR(n->getColor().b, half.b, 1) << n->getName();
+    }
+    env.h.step(61);
+    for (Node* n : all) EXPECT_EQ(n->getColor(), reached(n) ? target : white) << n->getName();
+  }
+}
+
+// Every node of the tree is visited, below tagged nodes too; only the
+// untagged ones take the tag.
+TEST_F(TreeWalkTest, MarkAllChildToTagTagsEveryUntaggedNode) {
   QFHelper::markAllChildToTag(root, 3);
-  EXPECT_EQ(root->getTag(), 3);
-  EXPECT_EQ(tagged->getTag(), 7);
-  EXPECT_EQ(untagged->getTag(), 3);
-  EXPECT_EQ(grandchild->getTag(), 7);
+  const struct {
+    Node* node;
+    int tag;
+  } expected[] = {{root, 3},   {a, kTag}, {a1, 3},    {a11, kTag},    {a2, kTag},
+                  {a21, kTag}, {b, 3},    {b1, kTag}, {outside, kTag}};
+  for (const auto& e : expected) EXPECT_EQ(e.node->getTag(), e.tag) << e.node->getName();
+}
 
-  // The tint descends only through matching nodes.
-  QFHelper::tintAllChildWithTagToColor(root, 7, 1, kite::Color3B(255, 0, 0));
-  EXPECT_EQ(root->getNumberOfRunningActions(), 0u);
-  QFHelper::tintAllChildWithTagToColor(root, -100, 1, kite::Color3B(255, 0, 0));
-  EXPECT_EQ(grandchild->getNumberOfRunningActions(), 1u);
-  QFHelper::fadeOutAllChild(root, 1, 0.5f);
-  EXPECT_EQ(grandchild->getNumberOfRunningActions(), 2u);
-  EXPECT_EQ(tagged->getNumberOfRunningActions(), 2u);
+TEST_F(TreeWalkTest, StopAllChildActionsStopsTheWholeTreeAndNothingElse) {
+  for (Node* n : all) n->runAction(kite::MoveBy::create(5, Vec2(10, 0)));
   QFHelper::stopAllChildActions(root);
-  for (Node* n : {root, tagged, untagged, grandchild})
-    EXPECT_EQ(n->getNumberOfRunningActions(), 0u);
+  for (Node* n : tree()) EXPECT_EQ(n->getNumberOfRunningActions(), 0u) << n->getName();
+  EXPECT_EQ(outside->getNumberOfRunningActions(), 1u);
+}
+
+TEST_F(TreeWalkTest, WorldRotationAddsEveryAncestor) {
+  root->getParent()->setRotation(1);  // the scene counts too
+  root->setRotation(10);
+  a->setRotation(20);
+  a1->setRotation(-4);
+  a11->setRotation(5);
+  EXPECT_FLOAT_EQ(QFHelper::getWorldRotation(a11), 32);
+  EXPECT_FLOAT_EQ(QFHelper::getWorldRotation(a2), 31);
+  EXPECT_FLOAT_EQ(QFHelper::getWorldRotation(nullptr), 0);
 }
 
 TEST(NodeHelpersTest, ConvertToLocalFilePrefersTheChineseFileOnChineseDevices) {
   const struct {
-    int language;
+    Language language;
     const char* file;
     const char* expected;
-  } cases[] = {{1, "title.png", "title_cn.png"},
-               {1, "logo.png", "logo.png"},
-               {0, "title.png", "title.png"},
-               {1, "title", "title"},
-               {1, "a.b.png", "a_cn.b.png"}};
+  } cases[] = {{Language::Chinese, "title.png", "title_cn.png"},
+               {Language::Chinese, "logo.png", "logo.png"},
+               {Language::English, "title.png", "title.png"},
+               {Language::Japanese, "title.png", "title.png"},
+               {Language::Chinese, "title", "title"},
+               {Language::Chinese, "a.b.png", "a_cn.b.png"}};
   for (const auto& c : cases) {
     StudioEnv env(onTarget(kAndroid, c.language));
     env.h.writeResource("publish/title_cn.png", "x");

@@ -18,6 +18,34 @@ namespace {
 using namespace studio_test;
 using kite::Settings;
 
+// Stored data and the package's files keep these names across versions.
+TEST(QFHelperTest, StoredNamesAndFilesKeepTheirNames) {
+  const struct {
+    const char* name;
+    const char* expected;
+  } cases[] = {
+      {QFHelper::kCurrentLevelKey, "currentLevel"},
+      {QFHelper::kTutWontShowKey, "tutWontShow"},
+      {QFHelper::kOnlineParamKey, "online_param"},
+      {QFHelper::kHasRatedKey, "hasRated"},
+      {QFHelper::kLastPopRateDayKey, "lastPopRateDayNum"},
+      {QFHelper::kPopRateCountKey, "popRateNum"},
+      {QFHelper::kMissionMarkerPrefix, "mission:"},
+      {QFHelper::kMissionCompletedEvent, "missionCompleted"},
+      {QFHelper::kFirstEnterMission, "First Enter"},
+      {QFHelper::kLevelUnlockPrefix, "latestLevelIndex:"},
+      {QFHelper::kRatingsPrefix, "ratins:"},
+      {QFHelper::kBridgeGroup, "QFHelperSelectors"},
+      {QFHelper::kStringsFile, "Strings.plist"},
+      {QFHelper::kLevelsFile, "lv.plist"},
+      {QFHelper::kLevelNamePrefix, "level_"},
+      {QFHelper::kRateButtonImage, "wisp_window_button.png"},
+      {QFHelper::kRateFont, "kk.ttf"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(c.name, c.expected);
+  EXPECT_EQ(QFHelper::kAnyTag, -100);
+}
+
 TEST(QFHelperTest, GetInstanceMakesOneObject) {
   StudioEnv env;
   QFHelper* helper = QFHelper::getInstance();
@@ -89,7 +117,7 @@ TEST(QFHelperTest, RandomStaysInItsRangeAndReachesMaxOnlyByRounding) {
 }
 
 struct LanguageCase {
-  int language;
+  Language language;
   const char* play;     // translation of "PLAY"
   const char* emptyFr;  // an entry whose French text is empty
   const char* noJa;     // an entry without Japanese
@@ -111,37 +139,36 @@ TEST(QFHelperTest, LocalizedStringUsesTheDeviceLanguageAndFallsBackToTheKey) {
       {"DUP", {{"zh-Hans", "second"}}},
   };
   const LanguageCase cases[] = {
-      {0, "PLAY", "EMPTY_FR", "NO_JA"},       // English: keys are the texts
-      {1, "zh-play", "zh-empty", "zh-noja"},  // Chinese
-      {2, "fr-play", "EMPTY_FR", "fr-noja"},  // French; an empty text is its key
-      {3, "PLAY", "EMPTY_FR", "NO_JA"},       // Italian has no code
-      {5, "sp-play", "EMPTY_FR", "NO_JA"},    // Spanish
-      {8, "kr-play", "EMPTY_FR", "NO_JA"},    // Korean
-      {9, "ja-play", "EMPTY_FR", "NO_JA"},    // Japanese
-      {11, "PLAY", "EMPTY_FR", "NO_JA"},
+      {Language::English, "PLAY", "EMPTY_FR", "NO_JA"},  // keys are the texts
+      {Language::Chinese, "zh-play", "zh-empty", "zh-noja"},
+      {Language::French, "fr-play", "EMPTY_FR", "fr-noja"},  // an empty text is its key
+      {Language::Italian, "PLAY", "EMPTY_FR", "NO_JA"},      // no code
+      {Language::Spanish, "sp-play", "EMPTY_FR", "NO_JA"},
+      {Language::Korean, "kr-play", "EMPTY_FR", "NO_JA"},
+      {Language::Japanese, "ja-play", "EMPTY_FR", "NO_JA"},
+      {Language::Portuguese, "PLAY", "EMPTY_FR", "NO_JA"},
   };
   for (const LanguageCase& c : cases) {
-    SCOPED_TRACE(c.language);
+    SCOPED_TRACE(static_cast<int>(c.language));
     StudioEnv env(onTarget(kAndroid, c.language));
-    env.h.writeResource("publish/Strings.plist", stringsPlist(entries));
+    env.h.writeResource(kStringsPath, stringsPlist(entries));
     QFHelper* helper = QFHelper::getInstance();
     EXPECT_EQ(helper->localizedString("PLAY"), c.play);
     EXPECT_EQ(helper->localizedString("EMPTY_FR"), c.emptyFr);
     EXPECT_EQ(helper->localizedString("NO_JA"), c.noJa);
     EXPECT_EQ(helper->localizedString("UNKNOWN"), "UNKNOWN");
-    EXPECT_EQ(helper->localizedString("DUP"), c.language == 1 ? "second" : "DUP");
+    EXPECT_EQ(helper->localizedString("DUP"), c.language == Language::Chinese ? "second" : "DUP");
   }
 }
 
 TEST(QFHelperTest, WithoutTranslationsTheInitialisationEndsEarly) {
   for (bool fileExists : {false, true}) {
     SCOPED_TRACE(fileExists);
-    StudioEnv env(onTarget(kAndroid, 1));
+    StudioEnv env(onTarget(kAndroid, Language::Chinese));
     if (fileExists)
-      env.h.writeResource("publish/Strings.plist",
-                          plist("<dict><key>other</key><string>x</string></dict>"));
-    env.h.writeResource("publish/lv.plist", levelsPlist({"1", "2"}));
-    Settings::shared().setIntegerForKey("currentLevel", 1);
+      env.h.writeResource(kStringsPath, plist("<dict><key>other</key><string>x</string></dict>"));
+    env.h.writeResource(kLevelsPath, levelsPlist({"1", "2"}));
+    Settings::shared().setIntegerForKey(QFHelper::kCurrentLevelKey, 1);
     QFHelper* helper = QFHelper::getInstance();
     EXPECT_EQ(helper->localizedString("PLAY"), "PLAY");
     EXPECT_EQ(helper->levelCount(), 0);
@@ -154,8 +181,8 @@ TEST(QFHelperTest, WithoutTranslationsTheInitialisationEndsEarly) {
 
 TEST(QFHelperTest, LevelListSkipsEmptyEntries) {
   StudioEnv env;
-  env.h.writeResource("publish/Strings.plist", stringsPlist({}));
-  env.h.writeResource("publish/lv.plist",
+  env.h.writeResource(kStringsPath, stringsPlist({}));
+  env.h.writeResource(kLevelsPath,
                       plist("<array><string>1</string><string></string><string>7</string>"
                             "<integer>3</integer></array>"));
   QFHelper* helper = QFHelper::getInstance();
@@ -172,7 +199,7 @@ TEST(QFHelperTest, LevelListSkipsEmptyEntries) {
 
 TEST(QFHelperTest, MissingLevelListIsEmpty) {
   StudioEnv env;
-  env.h.writeResource("publish/Strings.plist", stringsPlist({}));
+  env.h.writeResource(kStringsPath, stringsPlist({}));
   EXPECT_EQ(QFHelper::getInstance()->levelCount(), 0);
   EXPECT_EQ(env.h.log().count("getting 0 levels"), 1u);
 }
@@ -187,11 +214,11 @@ TEST(QFHelperTest, StoredCurrentLevelOutsideTheListStartsAtZero) {
     SCOPED_TRACE(c.stored);
     SCOPED_TRACE(c.levels);
     StudioEnv env;
-    env.h.writeResource("publish/Strings.plist", stringsPlist({}));
+    env.h.writeResource(kStringsPath, stringsPlist({}));
     std::vector<std::string> names;
     for (int i = 0; i < c.levels; ++i) names.push_back(std::to_string(i + 1));
-    env.h.writeResource("publish/lv.plist", levelsPlist(names));
-    Settings::shared().setIntegerForKey("currentLevel", c.stored);
+    env.h.writeResource(kLevelsPath, levelsPlist(names));
+    Settings::shared().setIntegerForKey(QFHelper::kCurrentLevelKey, c.stored);
     EXPECT_EQ(QFHelper::getInstance()->getCurrentLevel(), c.expected);
   }
 }
@@ -210,9 +237,9 @@ TEST(QFHelperTest, InTutorialUnlessTheTutorialCounterIsOne) {
     SCOPED_TRACE(c.os);
     SCOPED_TRACE(c.stored);
     StudioEnv env(onTarget(c.os));
-    env.h.writeResource("publish/Strings.plist", stringsPlist({}));
+    env.h.writeResource(kStringsPath, stringsPlist({}));
     if (c.stored >= 0) {
-      QFHelper::getInstance()->setCountOfThings("tutWontShow", c.stored);
+      QFHelper::getInstance()->setCountOfThings(QFHelper::kTutWontShowKey, c.stored);
       QFHelper::resetForTesting();
     }
     EXPECT_EQ(QFHelper::getInstance()->getIsInTut(), c.inTut);
@@ -221,14 +248,17 @@ TEST(QFHelperTest, InTutorialUnlessTheTutorialCounterIsOne) {
 
 TEST(QFHelperTest, LanguageTests) {
   const struct {
-    int language;
+    Language language;
     bool supported, english;
-  } cases[] = {{0, false, true}, {1, true, false}, {2, true, false}, {3, false, true},
-               {5, true, true},  {8, true, false}, {9, true, false}, {12, false, true}};
+  } cases[] = {{Language::English, false, true},  {Language::Chinese, true, false},
+               {Language::French, true, false},   {Language::Italian, false, true},
+               {Language::Spanish, true, true},   {Language::Korean, true, false},
+               {Language::Japanese, true, false}, {Language::Arabic, false, true}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.language));
     StudioEnv env(onTarget(kAndroid, c.language));
-    EXPECT_EQ(QFHelper::isSupportedLanguageOtherThanEnglish(), c.supported) << c.language;
-    EXPECT_EQ(QFHelper::isEnglish(), c.english) << c.language;
+    EXPECT_EQ(QFHelper::isSupportedLanguageOtherThanEnglish(), c.supported);
+    EXPECT_EQ(QFHelper::isEnglish(), c.english);
   }
   EXPECT_EQ(QFHelper::getTextLocalizedFont(), "ws.ttf");
 }
@@ -254,7 +284,7 @@ TEST(QFHelperTest, GameParamsReadAStringMemberOfTheStoredDocument) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     StudioEnv env;
-    if (c.stored) Settings::shared().setStringForKey("online_param", c.stored);
+    if (c.stored) Settings::shared().setStringForKey(QFHelper::kOnlineParamKey, c.stored);
     env.h.log().clear();
     EXPECT_EQ(QFHelper::getInstance()->getGameParamsWithKey(c.key), c.expected);
     EXPECT_EQ(env.h.log().contains("GetParseError "), c.parseError);
@@ -272,7 +302,7 @@ TEST(QFHelperTest, LogInUmengSendsTheEventAndASubValueWhenThereIsOne) {
 }
 
 TEST(QFHelperTest, DemoResourcesHoldTranslationsAndLevels) {
-  StudioEnv env(onTarget(kAndroid, 2));
+  StudioEnv env(onTarget(kAndroid, Language::French));
   kite::FileUtils::shared().setResourceRoot(KITE_DEMO_RESOURCES);
   QFHelper* helper = QFHelper::getInstance();
   EXPECT_GE(helper->levelCount(), 3);

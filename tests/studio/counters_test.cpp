@@ -17,6 +17,9 @@ namespace {
 using namespace studio_test;
 using kite::Settings;
 
+// Any counter of the games.
+const char* const kCounter = "coins";
+
 std::string scrambled(std::string text, const std::string& key = "qfStudioKey") {
   EncrytionUtil::Encryt(text, key);
   return text;
@@ -46,20 +49,20 @@ TEST(CountersTest, AndroidKeepsPlainIntegersOtherTargetsScrambledText) {
 
 TEST(CountersTest, AndroidCountersAreKeptByTheEndOfFrameSaveWithoutAFlush) {
   StudioEnv env(onTarget(kAndroid));
-  QFHelper::getInstance()->setCountOfThings("bootTimes", 3);
+  QFHelper::getInstance()->setCountOfThings(kCounter, 3);
   env.h.step(1);
   // A crash after the frame: the store forgets without saving.
   Settings::shared().reset();
   Settings::shared().open(env.h.writableDir() + "settings.dat");
-  EXPECT_EQ(QFHelper::getInstance()->getCountOfThings("bootTimes"), 3);
+  EXPECT_EQ(QFHelper::getInstance()->getCountOfThings(kCounter), 3);
 }
 
 TEST(CountersTest, ScrambledCountersAreFlushedAtOnce) {
   StudioEnv env(onTarget(kLinux));
-  QFHelper::getInstance()->setCountOfThings("bootTimes", 3);
+  QFHelper::getInstance()->setCountOfThings(kCounter, 3);
   Settings::shared().reset();  // a crash within the same frame
   Settings::shared().open(env.h.writableDir() + "settings.dat");
-  EXPECT_EQ(QFHelper::getInstance()->getCountOfThings("bootTimes"), 3);
+  EXPECT_EQ(QFHelper::getInstance()->getCountOfThings(kCounter), 3);
 }
 
 TEST(CountersTest, TheScramblingKeyComesFromTheConfiguration) {
@@ -108,7 +111,7 @@ struct Completion {
 struct MissionRecorder {
   MissionRecorder() {
     kite::SceneManager::shared().getEventDispatcher().addCustomListener(
-        "missionCompleted",
+        QFHelper::kMissionCompletedEvent,
         [this](kite::EventCustom* event) {
           const auto* mission = static_cast<const Mission*>(event->getUserData());
           seen.push_back({mission->name, mission->description, mission->target,
@@ -117,7 +120,8 @@ struct MissionRecorder {
         nullptr);
   }
   ~MissionRecorder() {
-    kite::SceneManager::shared().getEventDispatcher().removeCustomListeners("missionCompleted");
+    kite::SceneManager::shared().getEventDispatcher().removeCustomListeners(
+        QFHelper::kMissionCompletedEvent);
   }
   std::vector<Completion> seen;
 };
@@ -151,7 +155,8 @@ TEST(MissionsTest, AMissionCompletesOnceByItsTest) {
         EXPECT_EQ(helper->getCountOfThings("coins"), c.writes[i]);
       }
       const bool completed = !recorder.seen.empty();
-      EXPECT_EQ(helper->getCountOfThings("mission:" + c.mission.name), completed ? 1 : 0);
+      EXPECT_EQ(helper->getCountOfThings(QFHelper::kMissionMarkerPrefix + c.mission.name),
+                completed ? 1 : 0);
     }
 }
 
@@ -187,10 +192,10 @@ TEST(MissionsTest, TwoMissionsOfOneNameShareOneMarker) {
 
 TEST(MissionsTest, InitialisationAddsTheFirstEnterMissionWhichNothingCounts) {
   StudioEnv env;
-  env.h.writeResource("publish/Strings.plist", stringsPlist({}));
+  env.h.writeResource(kStringsPath, stringsPlist({}));
   const std::vector<Mission> missions = QFHelper::getInstance()->getMissions();
   ASSERT_EQ(missions.size(), 1u);
-  EXPECT_EQ(missions[0].name, "First Enter");
+  EXPECT_EQ(missions[0].name, QFHelper::kFirstEnterMission);
   EXPECT_EQ(missions[0].description, "Enter the first time");
   EXPECT_EQ(missions[0].target, 1);
   EXPECT_TRUE(missions[0].byEqual);
@@ -214,9 +219,12 @@ TEST(LevelGroupsTest, UnlocksAndRatingsAreScrambledOnEveryTarget) {
   EXPECT_EQ(helper->getRatingsForLevel(4, "forest"), 3);
   EXPECT_EQ(helper->getRatingsForLevel(4, "cave"), 0);
   env.h.restartSettings();
-  EXPECT_EQ(Settings::shared().getStringForKey(scrambled("ratins:forest-4")), scrambled("3"));
-  EXPECT_FALSE(Settings::shared().hasKey("ratins:forest-4"));
-  EXPECT_EQ(Settings::shared().getStringForKey(scrambled("latestLevelIndex:forest")),
+  EXPECT_EQ(Settings::shared().getStringForKey(
+                scrambled(std::string(QFHelper::kRatingsPrefix) + "forest-4")),
+            scrambled("3"));
+  EXPECT_FALSE(Settings::shared().hasKey(std::string(QFHelper::kRatingsPrefix) + "forest-4"));
+  EXPECT_EQ(Settings::shared().getStringForKey(
+                scrambled(std::string(QFHelper::kLevelUnlockPrefix) + "forest")),
             scrambled("1"));
 }
 

@@ -10,6 +10,7 @@
 #include "Harness.h"
 #include "QFHelper.h"
 #include "kite/FileUtils.h"
+#include "kite/Platform.h"
 
 namespace studio_test {
 
@@ -24,15 +25,22 @@ struct StudioEnv {
   testing_support::Harness h;
 };
 
-inline testing_support::HarnessOptions onTarget(int targetOs, int language = 0) {
+using Language = kite::LanguageType;
+
+inline testing_support::HarnessOptions onTarget(int targetOs,
+                                                Language language = Language::English) {
   testing_support::HarnessOptions options;
   options.targetOs = targetOs;
-  options.language = language;
+  options.language = static_cast<int>(language);
   return options;
 }
 
-constexpr int kAndroid = 3;
-constexpr int kLinux = 1;
+constexpr int kAndroid = static_cast<int>(kite::TargetPlatform::Android);
+constexpr int kLinux = static_cast<int>(kite::TargetPlatform::Linux);
+
+// Where the fixtures of the translations and the level list go.
+const std::string kStringsPath = std::string("publish/") + QFHelper::kStringsFile;
+const std::string kLevelsPath = std::string("publish/") + QFHelper::kLevelsFile;
 
 inline std::string plist(const std::string& body) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n" + body +
