@@ -88,6 +88,46 @@ const kite::Value* findValue(const kite::ValueMap& map, const std::string& key) 
   return it == map.end() ? nullptr : &it->second;
 }
 
+const char* const kStringsFile = "Strings.plist";
+
+// The "key" of one entry of the file's "translations"; false, with a log
+// line, for an entry that is no dict or has no string key (it is dropped).
+bool translationKey(const kite::Value& entry, size_t index, std::string* key) {
+  if (entry.type() != kite::Value::Type::Map) {
+    kite::log("%s: translations entry %zu is not a dict; dropped", kStringsFile, index);
+    return false;
+  }
+  const kite::Value* value = findValue(entry.asValueMap(), "key");
+  if (!value || value->type() != kite::Value::Type::String) {
+    kite::log("%s: translations entry %zu has no string \"key\"; dropped", kStringsFile, index);
+    return false;
+  }
+  *key = value->asString();
+  return true;
+}
+
+// The entry's texts by language code. A table that is no dict, and texts
+// that are no strings, are logged one line each and left out, so the key
+// shows in their place.
+kite::ValueMap translationTexts(const kite::ValueMap& fields, const std::string& key) {
+  const kite::Value* table = findValue(fields, "translations");
+  if (!table) return kite::ValueMap();
+  if (table->type() != kite::Value::Type::Map) {
+    kite::log("%s: the translations of \"%s\" are not a dict; dropped", kStringsFile, key.c_str());
+    return kite::ValueMap();
+  }
+  kite::ValueMap texts;
+  for (const auto& kv : table->asValueMap()) {
+    if (kv.second.type() == kite::Value::Type::String) {
+      texts.emplace(kv.first, kv.second);
+      continue;
+    }
+    kite::log("%s: the \"%s\" text of \"%s\" is not a string; dropped", kStringsFile,
+              kv.first.c_str(), key.c_str());
+  }
+  return texts;
+}
+
 // GLSL ES sources of the two-colour silhouette; the files "gray.vsh" and
 // "gray.fsh" of the resources hold the same text for the other targets.
 const char* const kGrayVertex = R"(attribute vec2 a_position;
@@ -152,7 +192,7 @@ bool QFHelper::init() {
     // Without translations there is no level list either, so no stored
     // level can be valid.
     // A missing or malformed file is logged by the reader already.
-    if (!strings.empty()) kite::log("Strings.plist has no translations: texts show their keys");
+    if (!strings.empty()) kite::log("%s has no translations: texts show their keys", kStringsFile);
     currentLevel = 0;
     return true;
   }
@@ -169,17 +209,13 @@ bool QFHelper::init() {
 
 void QFHelper::loadTranslations(const std::vector<kite::Value>& entries) {
   const std::string code = translationCode();
-  for (const kite::Value& entry : entries) {
-    const kite::ValueMap& fields = entry.asValueMap();
-    const kite::Value* keyValue = findValue(fields, "key");
-    if (!keyValue) continue;
-    const std::string key = keyValue->asString();
-    std::string text;
-    if (!code.empty()) {
-      const kite::Value* table = findValue(fields, "translations");
-      const kite::Value* translated = table ? findValue(table->asValueMap(), code) : nullptr;
-      if (translated) text = translated->asString();
-    }
+  for (size_t i = 0; i < entries.size(); ++i) {
+    std::string key;
+    if (!translationKey(entries[i], i, &key)) continue;
+    const kite::ValueMap& fields = entries[i].asValueMap();
+    const kite::ValueMap texts = translationTexts(fields, key);
+    const kite::Value* translated = code.empty() ? nullptr : findValue(texts, code);
+    const std::string text = translated ? translated->asString() : std::string();
     localizedStrings[key] = text.empty() ? key : text;
   }
 }

@@ -1,7 +1,10 @@
 #include "kite/Config.h"
 
 #include <rapidjson/document.h>
+#include <rapidjson/encodedstream.h>
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 
 #include <cerrno>
 #include <climits>
@@ -14,6 +17,51 @@
 #include "kite/Log.h"
 
 namespace kite {
+
+namespace {
+
+// Forwards the parser's events to the document and stops at nesting deeper
+// than Config::kMaxDepth, so neither the parse nor a walk of the document
+// grows with the input.
+struct DepthLimitedHandler {
+  using Ch = char;
+  using SizeType = rapidjson::SizeType;
+
+  explicit DepthLimitedHandler(rapidjson::Document& d) : doc(d) {}
+
+  bool Null() { return doc.Null(); }
+  bool Bool(bool b) { return doc.Bool(b); }
+  bool Int(int i) { return doc.Int(i); }
+  bool Uint(unsigned u) { return doc.Uint(u); }
+  bool Int64(int64_t i) { return doc.Int64(i); }
+  bool Uint64(uint64_t u) { return doc.Uint64(u); }
+  bool Double(double d) { return doc.Double(d); }
+  bool RawNumber(const Ch* s, SizeType n, bool copy) { return doc.RawNumber(s, n, copy); }
+  bool String(const Ch* s, SizeType n, bool copy) { return doc.String(s, n, copy); }
+  bool Key(const Ch* s, SizeType n, bool copy) { return doc.Key(s, n, copy); }
+  bool StartObject() { return enter() && doc.StartObject(); }
+  bool EndObject(SizeType members) {
+    --depth;
+    return doc.EndObject(members);
+  }
+  bool StartArray() { return enter() && doc.StartArray(); }
+  bool EndArray(SizeType elements) {
+    --depth;
+    return doc.EndArray(elements);
+  }
+
+  bool enter() {
+    if (++depth <= Config::kMaxDepth) return true;
+    tooDeep = true;
+    return false;
+  }
+
+  rapidjson::Document& doc;
+  int depth = 0;
+  bool tooDeep = false;
+};
+
+}  // namespace
 
 struct Config::Impl {
   rapidjson::Document doc;
@@ -90,11 +138,27 @@ bool Config::load(const std::string& path) {
 bool Config::loadFromString(const std::string& json, const std::string& source) {
   reset();
   Impl& s = *impl_;
-  s.doc.Parse(json.data(), json.size());
-  if (s.doc.HasParseError()) {
+  DepthLimitedHandler handler(s.doc);
+  rapidjson::ParseResult result;
+  auto parse = [&](rapidjson::Document&) {
+    rapidjson::Reader reader;
+    rapidjson::MemoryStream bytes(json.data(), json.size());
+    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
+    // Iterative: the parser's own stack use does not grow with the nesting.
+    result = reader.Parse<rapidjson::kParseIterativeFlag>(stream, handler);
+    return !result.IsError();
+  };
+  s.doc.Populate(parse);
+  if (handler.tooDeep) {
+    s.failed = true;
+    log("config: %s is nested more than %d levels deep at offset %zu; using defaults",
+        source.c_str(), kMaxDepth, result.Offset());
+    return false;
+  }
+  if (result.IsError()) {
     s.failed = true;
     log("config: malformed JSON in %s at offset %zu: %s; using defaults", source.c_str(),
-        s.doc.GetErrorOffset(), rapidjson::GetParseError_En(s.doc.GetParseError()));
+        result.Offset(), rapidjson::GetParseError_En(result.Code()));
     return false;
   }
   if (!s.doc.IsObject()) {

@@ -68,15 +68,29 @@ const char* const kDefaultFont = "sans-serif";
 
 const char* const kStateNames[3] = {"normal", "highlighted", "disabled"};
 
-// A referenced file must be found through the search paths.
+// A referenced file must be found through the search paths, and only there.
 bool requireFile(SceneNodeData& data, const std::string& key, const std::string& file) {
-  if (FileUtils::shared().isFileExist(file)) return true;
-  data.reportError(key + " '" + file + "' is missing");
+  std::string refusal;
+  if (FileUtils::shared().isDataFileExist(file, &refusal)) return true;
+  data.reportError(key + " '" + file + "' " +
+                   (refusal.empty() ? "is missing" : "refused: " + refusal));
   return false;
 }
 
 bool isTrueTypeFile(const std::string& font) {
   return font.size() > 4 && font.compare(font.size() - 4, 4, ".ttf") == 0;
+}
+
+// A .ttf must be found through the search paths. Any font name may end up
+// opened as a file (a system font name that names one is), so a name that
+// would leave the search paths is refused whatever its extension.
+bool checkFont(SceneNodeData& data, const std::string& font) {
+  const std::string refusal = FileUtils::dataNameProblem(font);
+  if (!refusal.empty()) {
+    data.reportError("font '" + font + "' refused: " + refusal);
+    return false;
+  }
+  return !isTrueTypeFile(font) || requireFile(data, "font", font);
 }
 
 bool readFontSize(SceneNodeData& data, float* out) {
@@ -88,9 +102,7 @@ bool readFontSize(SceneNodeData& data, float* out) {
 
 bool readLabel(SceneNodeData& data, LabelSpec* spec) {
   spec->hasText = data.getString("text", &spec->text);
-  if (data.getString("font", &spec->font) && isTrueTypeFile(spec->font) &&
-      !requireFile(data, "font", spec->font))
-    return false;
+  if (data.getString("font", &spec->font) && !checkFont(data, spec->font)) return false;
   spec->hasFontSize = readFontSize(data, &spec->fontSize);
   spec->hasDimensions = data.getSize("dimensions", &spec->dimensions);
   data.getChoice("hAlign", {"left", "center", "right"}, &spec->hAlign);
@@ -138,9 +150,7 @@ bool readButton(SceneNodeData& data, ButtonSpec* spec) {
         !requireFile(data, std::string(kStateNames[i]) + " image", spec->images[i]))
       return false;
   spec->hasTitle = data.getString("title", &spec->title);
-  if (data.getString("font", &spec->font) && isTrueTypeFile(spec->font) &&
-      !requireFile(data, "font", spec->font))
-    return false;
+  if (data.getString("font", &spec->font) && !checkFont(data, spec->font)) return false;
   spec->hasFontSize = readFontSize(data, &spec->fontSize);
   if (const Value* v = data.take("titleColors")) {
     if (v->type() != Value::Type::Map) {
@@ -283,11 +293,12 @@ Node* LabelLoader::createNode(Node*, SceneReader* reader) {
   // Made in the entry's font file when it has one, so the label is not
   // first matched against the system fonts for nothing.
   const SceneNodeData* data = reader ? reader->getCurrentNodeData() : nullptr;
+  std::string refusal;  // reported when the properties are read
   if (data) {
     auto font = data->getEntry().find("font");
     if (font != data->getEntry().end() && font->second.type() == Value::Type::String &&
         isTrueTypeFile(font->second.asString()) &&
-        FileUtils::shared().isFileExist(font->second.asString()))
+        FileUtils::shared().isDataFileExist(font->second.asString(), &refusal))
       if (Label* label = Label::createWithTTF("", font->second.asString(), 12)) return label;
   }
   return Label::createWithSystemFont("", kDefaultFont, 12);

@@ -61,6 +61,17 @@ bool syncDirectory(const std::string& dir) {
   return ok;
 }
 
+// Opens `path` for writing as a new file; -1 with `problem` set on failure.
+int createAfresh(const std::string& path, std::string* problem) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    *problem = "cannot remove the stale " + path + ": " + std::strerror(errno);
+    return -1;
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) *problem = "cannot write " + path + ": " + std::strerror(errno);
+  return fd;
+}
+
 // --- base64 (for <data>) ---
 
 int base64Digit(unsigned char c) {
@@ -100,11 +111,16 @@ bool decodeBase64(const char* text, std::string* out) {
 
 class PlistReader {
  public:
-  // On failure `error` says what was wrong and where.
-  bool read(const pugi::xml_node& node, Value* out) {
+  // On failure `error` says what was wrong and where. `depth` counts the
+  // containers around `node`; the walk is recursive, so it is bounded.
+  bool read(const pugi::xml_node& node, Value* out, int depth = 0) {
     const std::string tag = node.name();
-    if (tag == "dict") return readDict(node, out);
-    if (tag == "array") return readArray(node, out);
+    if (tag == "dict" || tag == "array") {
+      if (depth >= FileUtils::kMaxPlistDepth)
+        return fail("nested more than " + std::to_string(FileUtils::kMaxPlistDepth) + " levels",
+                    node);
+      return tag == "dict" ? readDict(node, out, depth + 1) : readArray(node, out, depth + 1);
+    }
     if (tag == "string" || tag == "date") {
       *out = Value(text(node));
       return true;
@@ -143,7 +159,7 @@ class PlistReader {
     return false;
   }
 
-  bool readDict(const pugi::xml_node& node, Value* out) {
+  bool readDict(const pugi::xml_node& node, Value* out, int depth) {
     ValueMap map;
     for (pugi::xml_node key = node.first_child(); key; key = key.next_sibling()) {
       if (key.type() != pugi::node_element) continue;
@@ -151,19 +167,19 @@ class PlistReader {
       pugi::xml_node value = key.next_sibling();
       while (value && value.type() != pugi::node_element) value = value.next_sibling();
       if (!value) return fail("<key> without a value", key);
-      if (!read(value, &map[text(key)])) return false;
+      if (!read(value, &map[text(key)], depth)) return false;
       key = value;
     }
     *out = Value(std::move(map));
     return true;
   }
 
-  bool readArray(const pugi::xml_node& node, Value* out) {
+  bool readArray(const pugi::xml_node& node, Value* out, int depth) {
     ValueVector items;
     for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
       if (c.type() != pugi::node_element) continue;
       items.emplace_back();
-      if (!read(c, &items.back())) return false;
+      if (!read(c, &items.back(), depth)) return false;
     }
     *out = Value(std::move(items));
     return true;
@@ -310,6 +326,33 @@ bool FileUtils::isFileExist(const std::string& name) const {
 
 bool FileUtils::isAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
 
+std::string FileUtils::dataNameProblem(const std::string& name) {
+  if (isAbsolutePath(name)) return "an absolute path";
+  // A NUL ends the name for the system calls, so the checked name and the
+  // opened one would differ.
+  if (name.find('\0') != std::string::npos) return "a NUL byte";
+  for (size_t start = 0; start <= name.size();) {
+    const size_t slash = std::min(name.find('/', start), name.size());
+    if (name.compare(start, slash - start, "..") == 0) return "a '..' part";
+    start = slash + 1;
+  }
+  return std::string();
+}
+
+std::string FileUtils::fullPathForDataName(const std::string& name, std::string* refusal) const {
+  const std::string problem = dataNameProblem(name);
+  if (problem.empty()) return fullPathForFilename(name);
+  if (refusal)
+    *refusal = problem;
+  else
+    log("files: refused the file name '%s' from data: %s", name.c_str(), problem.c_str());
+  return std::string();
+}
+
+bool FileUtils::isDataFileExist(const std::string& name, std::string* refusal) const {
+  return !fullPathForDataName(name, refusal).empty();
+}
+
 // --- reading ---
 
 bool FileUtils::readWhole(const std::string& fullPath, std::string* out) const {
@@ -412,7 +455,10 @@ bool FileUtils::writeDataToFile(const std::vector<unsigned char>& data,
 }
 
 // One fixed temporary name per target, so a write killed half way leaves at
-// most one stray file, which the next write replaces.
+// most one stray file, which the next write removes. Whatever is found
+// there (a stale file, or a link planted to redirect the write) is unlinked
+// and the file is created afresh: O_EXCL never follows a link, and fails
+// if something was put back in between.
 bool FileUtils::writeBytesToFile(const void* data, size_t size, const std::string& path,
                                  std::string* error) const {
   std::string problem;
@@ -420,10 +466,8 @@ bool FileUtils::writeBytesToFile(const void* data, size_t size, const std::strin
     problem = "cannot write to '" + path + "': not a file name";
   } else {
     const std::string temp = path + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      problem = "cannot write " + temp + ": " + std::strerror(errno);
-    } else {
+    const int fd = createAfresh(temp, &problem);
+    if (fd >= 0) {
       int failure = 0;
       if (!writeAll(fd, static_cast<const unsigned char*>(data), size) || ::fsync(fd) != 0)
         failure = errno;

@@ -5,11 +5,13 @@
 #include <png.h>
 
 #include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "kite/Config.h"
 #include "kite/FileUtils.h"
 #include "kite/Log.h"
 
@@ -30,6 +32,36 @@ bool sideOk(long w, long h) {
   return w > 0 && h > 0 && w <= Image::kMaxSide && h <= Image::kMaxSide;
 }
 
+// The largest area a decoder accepts. Without a configuration file (tests,
+// tools) the default holds without a word; a loaded file that lacks the key
+// reports that once.
+long long maxDecodedPixels() {
+  const Config& config = Config::shared();
+  if (!config.isLoaded()) return Image::kDefaultMaxPixels;
+  const int v = config.getInt(Image::kMaxPixelsSetting, Image::kDefaultMaxPixels);
+  if (v > 0) return v;
+  log("kite: %s = %d is not positive, using %d", Image::kMaxPixelsSetting, v,
+      Image::kDefaultMaxPixels);
+  return Image::kDefaultMaxPixels;
+}
+
+// The header's size, checked before any pixel is allocated: a few bytes of
+// header can declare gigabytes.
+bool decodedSizeOk(unsigned long w, unsigned long h, std::string& why) {
+  if (!sideOk(static_cast<long>(std::min<unsigned long>(w, LONG_MAX)),
+              static_cast<long>(std::min<unsigned long>(h, LONG_MAX)))) {
+    why = "bad size " + std::to_string(w) + "x" + std::to_string(h);
+    return false;
+  }
+  const long long cap = maxDecodedPixels();
+  if (static_cast<long long>(w) * static_cast<long long>(h) > cap) {
+    why = std::to_string(w) + "x" + std::to_string(h) + " is more than " +
+          Image::kMaxPixelsSetting + " (" + std::to_string(cap) + ") pixels";
+    return false;
+  }
+  return true;
+}
+
 // Decodes into `out`; on failure sets `why`.
 bool decodePng(const unsigned char* data, size_t size, int& w, int& h,
                std::vector<unsigned char>& out, std::string& why) {
@@ -40,9 +72,8 @@ bool decodePng(const unsigned char* data, size_t size, int& w, int& h,
     why = image.message;
     return false;
   }
-  if (!sideOk(image.width, image.height)) {
+  if (!decodedSizeOk(image.width, image.height, why)) {
     png_image_free(&image);
-    why = "bad size " + std::to_string(image.width) + "x" + std::to_string(image.height);
     return false;
   }
   image.format = PNG_FORMAT_RGBA;
@@ -92,10 +123,7 @@ bool decodeJpeg(const unsigned char* data, size_t size, int& w, int& h,
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
-  if (!sideOk(cinfo.image_width, cinfo.image_height)) {
-    std::snprintf(err.message, sizeof err.message, "bad size %ux%u", cinfo.image_width,
-                  cinfo.image_height);
-    why = err.message;
+  if (!decodedSizeOk(cinfo.image_width, cinfo.image_height, why)) {
     jpeg_destroy_decompress(&cinfo);
     return false;
   }

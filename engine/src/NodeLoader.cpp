@@ -165,8 +165,14 @@ bool SpriteLoader::loadSpriteProperties(Node* node, SceneNodeData& data) const {
     return false;
   }
   if (hasImage) {
-    Texture2D* texture =
-        FileUtils::shared().isFileExist(image) ? TextureCache::shared().addImage(image) : nullptr;
+    std::string refusal;
+    Texture2D* texture = FileUtils::shared().isDataFileExist(image, &refusal)
+                             ? TextureCache::shared().addImage(image)
+                             : nullptr;
+    if (!refusal.empty()) {
+      data.reportError("image '" + image + "' refused: " + refusal);
+      return false;
+    }
     if (!texture) {
       data.reportError("image '" + image + "' is missing or cannot be decoded");
       return false;

@@ -191,6 +191,13 @@ void ParticleSystem::loadTexture(const ValueMap& d, const std::string& directory
   const std::string name = it == d.end() ? "" : it->second.asString();
   if (name.empty()) return;
   FileUtils& files = FileUtils::shared();
+  // The name comes from the definition file: it may not leave the search
+  // paths, not even from the definition's own directory.
+  const std::string refusal = FileUtils::dataNameProblem(name);
+  if (!refusal.empty()) {
+    log("kite: particle texture '%s' refused: %s", name.c_str(), refusal.c_str());
+    return;
+  }
   if (!directory.empty() && !FileUtils::isAbsolutePath(name) && files.isFileExist(directory + name))
     texture_ = TextureCache::shared().addImage(directory + name);
   else

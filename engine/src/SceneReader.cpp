@@ -307,7 +307,11 @@ Node* SceneReader::readFromString(const std::string& json, const std::string& so
 
 Node* SceneReader::readFile(const std::string& name, Object* owner) {
   const std::string file = withExtension(name);
-  const std::string fullPath = FileUtils::shared().fullPathForFilename(file);
+  // A file named inside another comes from data: it stays in the search paths.
+  std::string refusal;
+  const std::string fullPath = files_.empty()
+                                   ? FileUtils::shared().fullPathForFilename(file)
+                                   : FileUtils::shared().fullPathForDataName(file, &refusal);
   auto fail = [&](const std::string& message) -> Node* {
     if (files_.empty()) {
       SceneIssue issue{SceneIssue::Severity::Error, file, std::string(), message};
@@ -318,6 +322,7 @@ Node* SceneReader::readFile(const std::string& name, Object* owner) {
     }
     return nullptr;
   };
+  if (!refusal.empty()) return fail("scene file '" + file + "' refused: " + refusal);
   if (fullPath.empty()) return fail("scene file '" + file + "' not found");
   for (const FileState* open : files_)
     if (open->fullPath == fullPath) {
@@ -327,7 +332,7 @@ Node* SceneReader::readFile(const std::string& name, Object* owner) {
     }
   if (static_cast<int>(files_.size()) >= kMaxFileDepth)
     return fail("nested files deeper than " + std::to_string(kMaxFileDepth) + " levels");
-  return readText(FileUtils::shared().getStringFromFile(file), file, fullPath, owner);
+  return readText(FileUtils::shared().getStringFromFile(fullPath), file, fullPath, owner);
 }
 
 Node* SceneReader::readText(const std::string& text, const std::string& source,
@@ -350,10 +355,12 @@ Node* SceneReader::readText(const std::string& text, const std::string& source,
 
   Value doc;
   std::string error;
-  if (!parseSceneJson(text, &doc, &error)) {
+  std::vector<std::string> repaired;
+  if (!parseSceneJson(text, &doc, &error, &repaired)) {
     reportError("malformed JSON: " + error);
     return nullptr;
   }
+  if (!repaired.empty()) reportRepairedText(repaired);
   if (doc.type() != Value::Type::Map) {
     reportError("a scene file must hold one JSON object");
     return nullptr;
@@ -383,6 +390,16 @@ Node* SceneReader::readText(const std::string& text, const std::string& source,
   announceLoaded(state);
   if (files_.size() == 1) lastManager_ = state.manager;
   return root.get();
+}
+
+void SceneReader::reportRepairedText(const std::vector<std::string>& pointers) {
+  const size_t kListed = 3;
+  std::string where;
+  for (size_t i = 0; i < pointers.size() && i < kListed; ++i)
+    where += (i ? ", " : "") + (pointers[i].empty() ? std::string("/") : pointers[i]);
+  if (pointers.size() > kListed)
+    where += " and " + std::to_string(pointers.size() - kListed) + " more";
+  reportNote("invalid UTF-8 replaced with U+FFFD in " + where);
 }
 
 bool SceneReader::checkTopLevel(const ValueMap& top) {

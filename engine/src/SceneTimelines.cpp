@@ -3,6 +3,7 @@
 // unusable sequence, track, keyframe or call-back never stops the file.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
 
 #include "SceneReaderState.h"
@@ -83,6 +84,20 @@ bool TimelineReader::number(const ValueMap& entry, const char* key, float* out) 
   return true;
 }
 
+// Why the sequence's "duration" cannot be used, or "" when it can. Times are
+// floats, so a number past the float range (1e308) is refused as such rather
+// than read as infinity.
+std::string durationProblem(const ValueMap& m) {
+  auto it = m.find("duration");
+  if (it != m.end() && isNumberValue(it->second) &&
+      std::fabs(it->second.asDouble()) > std::numeric_limits<float>::max())
+    return "'duration' " + it->second.asString() + " is too large for a float: at most " +
+           Value(std::numeric_limits<float>::max()).asString() + " seconds";
+  if (it == m.end() || !isNumberValue(it->second) || it->second.asDouble() < 0)
+    return "'duration' must be a number of seconds, not negative";
+  return std::string();
+}
+
 void TimelineReader::readAll(const Value& list) {
   if (list.type() != Value::Type::Vector) {
     error("sequences", "'sequences' must be a list");
@@ -133,10 +148,12 @@ bool TimelineReader::readSequence(const Value& entry, size_t index, TimelineSequ
   }
   seen_.push_back(out->name);
   checkKeys(m, {"name", "duration", "next", "autoPlay", "callbacks", "tracks"}, where);
-  if (!number(m, "duration", &out->duration) || out->duration < 0) {
-    error(where, "'duration' must be a number of seconds, not negative; skipped");
+  const std::string problem = durationProblem(m);
+  if (!problem.empty()) {
+    error(where, problem + "; skipped");
     return false;
   }
+  number(m, "duration", &out->duration);
   auto next = m.find("next");
   if (next != m.end()) {
     if (next->second.type() == Value::Type::String)
@@ -333,8 +350,14 @@ bool TimelineReader::readValue(const Value& raw, TimelineProperty property, Time
         out->frame = SpriteFrameCache::shared().getSpriteFrameByName(name);
         return true;
       }
-      Texture2D* texture =
-          FileUtils::shared().isFileExist(name) ? TextureCache::shared().addImage(name) : nullptr;
+      std::string refusal;
+      Texture2D* texture = FileUtils::shared().isDataFileExist(name, &refusal)
+                               ? TextureCache::shared().addImage(name)
+                               : nullptr;
+      if (!refusal.empty()) {
+        error(at, "image '" + name + "' refused: " + refusal + "; skipped");
+        return false;
+      }
       if (texture) out->frame = SpriteFrame::createWithTexture(texture);
       if (out->frame) return true;
       error(at, "'" + name + "' is neither a cached sprite frame nor a readable image; skipped");

@@ -107,6 +107,51 @@ TEST_F(ConfigTest, AMissingOrBadFileLogsOnceAndEverythingIsDefault) {
   }
 }
 
+// `levels` objects, each under the key "a" of the one before; the innermost
+// holds "k": 7.
+std::string nestedObjects(int levels) {
+  std::string text;
+  for (int i = 1; i < levels; ++i) text += "{\"a\": ";
+  text += "{\"k\": 7}";
+  text.append(static_cast<size_t>(levels - 1), '}');
+  return text;
+}
+
+TEST_F(ConfigTest, NestingDeeperThanTheLimitIsABadFile) {
+  std::string deepest;
+  for (int i = 1; i < Config::kMaxDepth; ++i) deepest += "a.";
+  deepest += "k";
+  {
+    SCOPED_TRACE("at the limit");
+    LogCapture capture;
+    ASSERT_TRUE(config.loadFromString(nestedObjects(Config::kMaxDepth), "limit.json"));
+    EXPECT_EQ(7, config.getInt(deepest, 0));
+    EXPECT_TRUE(capture.lines().empty());
+  }
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"brackets", std::string(200000, '[')},
+      {"objects",
+       [] {
+         std::string text;
+         for (int i = 0; i < 200000; ++i) text += "{\"a\": ";
+         return text;
+       }()},
+      {"one too deep", nestedObjects(Config::kMaxDepth + 1)},
+      {"array under an object", "{\"a\": " + std::string(40, '[') + std::string(40, ']') + "}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    LogCapture capture;
+    EXPECT_FALSE(config.load(write("deep.json", c.second)));
+    EXPECT_FALSE(config.isLoaded());
+    EXPECT_EQ(15, config.getInt("http.connectTimeout", 15));
+    EXPECT_EQ(0, config.getInt(deepest, 0));
+    ASSERT_EQ(1u, capture.lines().size());
+    EXPECT_TRUE(capture.contains(dir + "/deep.json is nested more than 32 levels deep"))
+        << capture.texts()[0];
+  }
+}
+
 TEST_F(ConfigTest, ValuesComeFromTheDocumentLoadedLast) {
   config.loadFromString(R"({"a": 1})");
   EXPECT_EQ(1, config.getInt("a", 0));

@@ -187,5 +187,53 @@ TEST_F(FileUtilsTest, AbsolutePaths) {
   EXPECT_FALSE(FileUtils::isAbsolutePath(""));
 }
 
+TEST_F(FileUtilsTest, DataNamesResolveOnlyInsideTheSearchPaths) {
+  const struct {
+    std::string name;
+    std::string problem;
+  } cases[] = {
+      {"a.png", ""},
+      {"sub/a.png", ""},
+      {"..a/b..", ""},
+      {"...", ""},
+      {"/etc/passwd", "an absolute path"},
+      {"../outside.txt", "a '..' part"},
+      {"sub/../../outside.txt", "a '..' part"},
+      {"sub/..", "a '..' part"},
+      {"..", "a '..' part"},
+      {std::string("a.png\0.txt", 10), "a NUL byte"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileUtils::dataNameProblem(c.name), c.problem) << c.name;
+
+  const std::string outside = dir.put("outside.txt");
+  dir.put("res/sub/a.png");
+  files.setResourceRoot(dir.path + "/res");
+  LogCapture capture;
+  EXPECT_EQ(files.fullPathForDataName("sub/a.png"), dir.path + "/res/sub/a.png");
+  EXPECT_TRUE(files.isDataFileExist("sub/a.png"));
+  EXPECT_TRUE(capture.lines().empty());
+  for (const std::string& name : {outside, std::string("../outside.txt")}) {
+    SCOPED_TRACE(name);
+    capture.clear();
+    EXPECT_EQ(files.fullPathForDataName(name), "");
+    EXPECT_FALSE(files.isDataFileExist(name));
+    EXPECT_EQ(2u, capture.count("files: refused the file name '" + name +
+                                "' from data: " + FileUtils::dataNameProblem(name)));
+    // A caller that reports the refusal itself gets it, with nothing logged.
+    capture.clear();
+    std::string refusal;
+    EXPECT_EQ(files.fullPathForDataName(name, &refusal), "");
+    EXPECT_EQ(refusal, FileUtils::dataNameProblem(name));
+    EXPECT_TRUE(capture.lines().empty());
+    // The same path built by the code still resolves.
+    EXPECT_EQ(files.getStringFromFile(files.fullPathForFilename(name)), "outside.txt");
+  }
+  capture.clear();
+  std::string refusal;
+  EXPECT_EQ(files.fullPathForDataName("sub/none.png", &refusal), "");
+  EXPECT_EQ(refusal, "");  // a plain miss is no refusal
+  EXPECT_TRUE(capture.lines().empty());
+}
+
 }  // namespace
 }  // namespace kite

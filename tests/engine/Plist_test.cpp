@@ -115,6 +115,50 @@ TEST(PlistTest, MalformedListsReadEmptyWithOneLogLine) {
             capture.texts());
 }
 
+// `levels` containers, each the only value of the one around it: arrays, or
+// dicts holding it under "k"; the innermost holds <true/>.
+std::string nestedList(int levels, bool dicts) {
+  const std::string open = dicts ? "<dict><key>k</key>" : "<array>";
+  const std::string close = dicts ? "</dict>" : "</array>";
+  std::string xml = "<plist>";
+  for (int i = 0; i < levels; ++i) xml += open;
+  xml += "<true/>";
+  for (int i = 0; i < levels; ++i) xml += close;
+  return xml + "</plist>";
+}
+
+// The root as a Value, read as a map or as a vector.
+Value readRoot(const std::string& xml, bool dicts, const std::string& source) {
+  FileUtils& files = FileUtils::shared();
+  return dicts ? Value(files.valueMapFromPlistString(xml, source))
+               : Value(files.valueVectorFromPlistString(xml, source));
+}
+
+TEST(PlistTest, NestingIsBoundedAndADeeperListIsMalformed) {
+  for (const bool dicts : {false, true}) {
+    SCOPED_TRACE(dicts ? "dicts" : "arrays");
+    LogCapture capture;
+    const Value limit = readRoot(nestedList(FileUtils::kMaxPlistDepth, dicts), dicts, "limit");
+    EXPECT_TRUE(capture.lines().empty());
+    const Value* v = &limit;
+    int depth = 0;
+    for (; v->type() == Value::Type::Vector || v->type() == Value::Type::Map; ++depth)
+      v = dicts ? &v->asValueMap().at("k") : &v->asValueVector().at(0);
+    EXPECT_EQ(FileUtils::kMaxPlistDepth, depth);
+    EXPECT_EQ(Value(true), *v);
+
+    for (const int levels : {FileUtils::kMaxPlistDepth + 1, 1823, 30000}) {
+      SCOPED_TRACE(levels);
+      capture.clear();
+      const Value deep = readRoot(nestedList(levels, dicts), dicts, "deep.plist");
+      EXPECT_EQ(dicts ? Value(ValueMap()) : Value(ValueVector()), deep);
+      ASSERT_EQ(1u, capture.lines().size());
+      EXPECT_TRUE(capture.contains("files: malformed plist deep.plist: nested more than 64 levels"))
+          << capture.texts()[0];
+    }
+  }
+}
+
 class PlistFileTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -420,6 +421,41 @@ std::string whichSet(const ValueSet& a, const ValueSet& b) {
   if (holds(a)) return "old";
   if (holds(b)) return "new";
   return "";
+}
+
+TEST_F(SettingsTest, WhateverLiesAtTheTemporaryNameIsReplacedNotWrittenThrough) {
+  const std::string temp = path + ".tmp";
+  const std::string victim = dir.file("victim.txt");
+  const std::string planted = dir.file("planted.txt");
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"a link to another file", [&] { std::filesystem::create_symlink(victim, temp); }},
+      {"a link to a new file", [&] { std::filesystem::create_symlink(planted, temp); }},
+      {"a stale file from a killed save",
+       [&] {
+         writeFile(temp, "kite-settings 1\ns half");
+         std::filesystem::permissions(temp, std::filesystem::perms::owner_read);
+       }},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(victim, "keep me");
+    c.plant();
+    const int value = ++round;
+    LogCapture capture;
+    Settings::shared().setIntegerForKey("score", value);
+    EXPECT_TRUE(Settings::shared().flush());
+    EXPECT_TRUE(capture.lines().empty()) << capture.texts().front();
+    EXPECT_EQ("keep me", readFile(victim));
+    EXPECT_FALSE(exists(planted));
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temp)));
+    EXPECT_EQ(value, restart().getIntegerForKey("score", 0));
+  }
 }
 
 TEST_F(SettingsTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewSet) {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "Harness.h"
+#include "kite/Config.h"
 #include "kite/FileUtils.h"
 #include "kite/SceneManager.h"
 #include "kite/Sprite.h"
@@ -144,6 +145,99 @@ TEST_F(ImageTest, UndecodableOrMissingFilesFailWithOneLogLine) {
   EXPECT_EQ(Sprite::create("nowhere.png"), nullptr);
   EXPECT_EQ(h.log().lines().size(), 1u);
   EXPECT_TRUE(h.log().contains("image 'nowhere.png' not found"));
+}
+
+uint32_t crc32Of(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (const char ch : bytes) {
+    crc ^= static_cast<unsigned char>(ch);
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+std::string bigEndian(uint32_t v) {
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+          static_cast<char>(v)};
+}
+
+std::string pngChunk(const std::string& type, const std::string& data) {
+  return bigEndian(static_cast<uint32_t>(data.size())) + type + data +
+         bigEndian(crc32Of(type + data));
+}
+
+// A well-formed PNG header declaring width x height RGBA, with a token
+// IDAT: a decoder that trusts it allocates the whole image.
+std::string pngDeclaring(uint32_t width, uint32_t height) {
+  const std::string ihdr = bigEndian(width) + bigEndian(height) + std::string("\x08\x06\0\0\0", 5);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) +
+         pngChunk("IDAT", std::string("\x78\x9c\x03\0\0\0\0\x01", 8)) + pngChunk("IEND", "");
+}
+
+// The 16x16 fixture with its frame header claiming width x height.
+std::string jpegDeclaring(uint16_t width, uint16_t height) {
+  std::string bytes(reinterpret_cast<const char*>(kJpeg), sizeof kJpeg);
+  const size_t sof = bytes.find("\xff\xc0");
+  bytes[sof + 5] = static_cast<char>(height >> 8);
+  bytes[sof + 6] = static_cast<char>(height & 0xFF);
+  bytes[sof + 7] = static_cast<char>(width >> 8);
+  bytes[sof + 8] = static_cast<char>(width & 0xFF);
+  return bytes;
+}
+
+TEST_F(ImageTest, DecodersRefuseAnAreaOverTheCapBeforeAllocating) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"side.png", pngDeclaring(16384, 16384),
+       "16384x16384 is more than image.maxPixels (16777216)"},
+      {"area.png", pngDeclaring(4097, 4096), "4097x4096 is more than image.maxPixels (16777216)"},
+      {"tall.png", pngDeclaring(1, 16384 + 1), "bad size 1x16385"},
+      {"area.jpg", jpegDeclaring(4096, 4097), "4096x4097 is more than image.maxPixels (16777216)"},
+      {"side.jpg", jpegDeclaring(16384, 16384), "16384x16384 is more than image.maxPixels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.log().clear();
+    Image image;
+    EXPECT_FALSE(image.initWithData(reinterpret_cast<const unsigned char*>(c.bytes.data()),
+                                    c.bytes.size(), c.name));
+    EXPECT_TRUE(image.isEmpty());
+    ASSERT_EQ(h.log().lines().size(), 1u);
+    EXPECT_TRUE(h.log().contains(std::string("cannot decode image '") + c.name + "': " + c.logged))
+        << h.log().texts()[0];
+  }
+  // At the cap the header is accepted: what fails then is the token data.
+  h.log().clear();
+  const std::string atCap = pngDeclaring(4096, 4096);
+  Image image;
+  EXPECT_FALSE(image.initWithData(reinterpret_cast<const unsigned char*>(atCap.data()),
+                                  atCap.size(), "cap.png"));
+  EXPECT_FALSE(h.log().contains("maxPixels"));
+}
+
+TEST_F(ImageTest, TheAreaCapIsASetting) {
+  ASSERT_TRUE(kite::Config::shared().loadFromString(R"({"image": {"maxPixels": 100}})"));
+  const std::string ten = writeSolid(h, "ten.png", 10, 10, kRed);
+  const std::string wide = writeSolid(h, "wide.png", 11, 10, kRed);
+  h.log().clear();
+  EXPECT_NE(Image::createWithFile(ten), nullptr);
+  EXPECT_EQ(Image::createWithFile(wide), nullptr);
+  EXPECT_TRUE(h.log().contains("11x10 is more than image.maxPixels (100) pixels"));
+  EXPECT_FALSE(Image().initWithData(kJpeg, sizeof kJpeg, "fixture.jpg"));  // 16 x 16
+
+  // A value that is no positive integer logs and keeps the default.
+  for (const char* bad : {R"({"image": {"maxPixels": 0}})", R"({"image": {"maxPixels": "x"}})"}) {
+    SCOPED_TRACE(bad);
+    ASSERT_TRUE(kite::Config::shared().loadFromString(bad));
+    h.log().clear();
+    EXPECT_TRUE(Image().initWithData(kJpeg, sizeof kJpeg, "fixture.jpg"));
+    EXPECT_EQ(h.log().lines().size(), 1u);
+    EXPECT_TRUE(h.log().contains("image.maxPixels"));
+  }
 }
 
 TEST_F(ImageTest, ContentSizeIsPixelsOverTheContentScaleFactor) {

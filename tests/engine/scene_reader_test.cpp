@@ -4,6 +4,7 @@
 // bad input (logged, never a crash).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -619,6 +620,147 @@ TEST_F(SceneReaderTest, BadInputIsLoggedWithFileAndNodeAndNeverCrashes) {
     EXPECT_TRUE(h.log().contains(c.logged)) << (h.log().texts().empty() ? "" : h.log().texts()[0]);
     EXPECT_GE(reader->getErrorCount(), 1u);
   }
+}
+
+// Files that exist outside the resource root, named from a scene file by an
+// absolute path or by climbing out of the root ("../writable/...").
+TEST_F(SceneReaderTest, NamesInTheFileStayInsideTheSearchPaths) {
+  const std::string out = h.writableDir();
+  kite::Image image;
+  image.initWithSize(4, 4, kite::Color4B(1, 2, 3, 255));
+  ASSERT_TRUE(image.saveToPng(out + "outside.png"));
+  std::ofstream(out + "outside.scene") << withChildren("");
+  std::ofstream(out + "outside.plist") << kParticleDefinition;
+  const std::string font = std::string(KITE_DEMO_RESOURCES) + "/publish/ws.ttf";
+  const std::string timeline = R"({"root": {"kind": "sprite", "image": "box.png", "id": "s"},
+      "sequences": [{"name": "a", "duration": 1, "tracks": [{"node": "s", "property":
+      "spriteFrame", "keyframes": [{"time": 0, "value": "IMAGE"}]}]}]})";
+  auto with = [](std::string text, const std::string& name) {
+    return text.replace(text.find("IMAGE"), 5, name);
+  };
+  const struct {
+    const char* name;
+    std::string json;
+    std::string logged;
+  } cases[] = {
+      {"absolute image",
+       withChildren(R"({"kind": "sprite", "image": ")" + out + R"(outside.png"})"),
+       "node/sprite[0]: image '" + out + "outside.png' refused: an absolute path"},
+      {"climbing image", withChildren(R"({"kind": "sprite", "image": "../writable/outside.png"})"),
+       "image '../writable/outside.png' refused: a '..' part"},
+      {"absolute nested file", withChildren(R"({"kind": "file", "file": ")" + out + R"(outside"})"),
+       "node/file[0]: scene file '" + out + "outside.scene' refused: an absolute path"},
+      {"climbing nested file",
+       withChildren(R"({"kind": "file", "file": "a/../../writable/outside"})"),
+       "scene file 'a/../../writable/outside.scene' refused: a '..' part"},
+      {"absolute font",
+       withChildren(R"({"kind": "label", "text": "x", "font": ")" + font + R"("})"),
+       "font '" + font + "' refused: an absolute path"},
+      {"climbing system font", withChildren(R"({"kind": "label", "font": "../writable/x.otf"})"),
+       "font '../writable/x.otf' refused: a '..' part"},
+      {"absolute button image",
+       withChildren(R"({"kind": "button", "normal": ")" + out + R"(outside.png"})"),
+       "normal image '" + out + "outside.png' refused: an absolute path"},
+      {"absolute particle file",
+       withChildren(R"({"kind": "particles", "file": ")" + out + R"(outside.plist"})"),
+       "particle file '" + out + "outside.plist' refused: an absolute path"},
+      {"absolute keyframe image", with(timeline, out + "outside.png"),
+       "image '" + out + "outside.png' refused: an absolute path; skipped"},
+      {"climbing keyframe image", with(timeline, "../writable/outside.png"),
+       "image '../writable/outside.png' refused: a '..' part; skipped"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.log().clear();
+    reader->clearIssues();
+    EXPECT_TRUE(read(c.json));
+    EXPECT_TRUE(h.log().contains(c.logged)) << (h.log().texts().empty() ? "" : h.log().texts()[0]);
+    EXPECT_GE(reader->getErrorCount(), 1u);  // and what follows from it ("left out")
+    EXPECT_EQ(kite::TextureCache::shared().getTextureForKey(out + "outside.png"), nullptr);
+  }
+  // A path the code builds is its own to choose.
+  h.log().clear();
+  EXPECT_TRUE(reader->read(out + "outside"));
+  EXPECT_TRUE(h.log().lines().empty()) << h.log().texts()[0];
+}
+
+TEST_F(SceneReaderTest, AParticleTextureNamedOutsideTheSearchPathsIsRefused) {
+  const std::string out = h.writableDir();
+  kite::Image image;
+  image.initWithSize(4, 4, kite::Color4B(1, 2, 3, 255));
+  ASSERT_TRUE(image.saveToPng(out + "outside.png"));
+  for (const std::string& name : {out + "outside.png", std::string("../writable/outside.png")}) {
+    SCOPED_TRACE(name);
+    std::string definition = kParticleDefinition;
+    definition.insert(definition.find("</dict>"),
+                      "<key>textureFileName</key><string>" + name + "</string>");
+    h.writeResource("sparks.plist", definition);
+    h.log().clear();
+    Node* root = read(withChildren(R"({"kind": "particles", "file": "sparks.plist"})"));
+    ASSERT_TRUE(root);
+    auto* system = dynamic_cast<kite::ParticleSystem*>(root->getChildren().at(0));
+    ASSERT_TRUE(system);
+    EXPECT_EQ(system->getTexture(), nullptr);
+    EXPECT_TRUE(h.log().contains("particle texture '" + name + "' refused"));
+  }
+  // Beside the definition, or through the search paths, it is found.
+  std::string definition = kParticleDefinition;
+  definition.insert(definition.find("</dict>"),
+                    "<key>textureFileName</key><string>box.png</string>");
+  h.writeResource("fx/sparks.plist", definition);
+  Node* root = read(withChildren(R"({"kind": "particles", "file": "fx/sparks.plist"})"));
+  ASSERT_TRUE(root);
+  auto* system = dynamic_cast<kite::ParticleSystem*>(root->getChildren().at(0));
+  ASSERT_TRUE(system);
+  EXPECT_NE(system->getTexture(), nullptr);
+}
+
+TEST_F(SceneReaderTest, InvalidUtf8InTextsIsReplacedAndNoted) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  const struct {
+    const char* name;
+    std::string text;  // as written in the JSON string
+    std::string read;
+  } cases[] = {
+      {"valid", "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80", "a\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80"},
+      {"stray continuation",
+       "a\x80"
+       "b",
+       "a" + fffd + "b"},
+      {"bytes never in UTF-8", "\xC0\xFF", fffd + fffd},
+      {"truncated at the end", "ab\xE4\xB8", "ab" + fffd},
+      {"truncated before ASCII", "\xF0\x9F\x98x", fffd + "x"},
+      {"overlong", "\xE0\x80\xAF", fffd + fffd + fffd},
+      {"surrogate bytes", "\xED\xA0\x80", fffd + fffd + fffd},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},
+      {"lone surrogate escape", "x\\udc00", "x" + fffd + fffd + fffd},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    h.log().clear();
+    reader->clearIssues();
+    Node* root = read(withChildren(R"({"kind": "label", "text": ")" + c.text + R"("})"));
+    ASSERT_TRUE(root);
+    auto* label = dynamic_cast<kite::Label*>(root->getChildren().at(0));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->getString(), c.read);
+    EXPECT_EQ(reader->getErrorCount(), 0u);
+    const bool repaired = c.read != c.text;
+    EXPECT_EQ(h.log().contains("t.scene: invalid UTF-8 replaced with U+FFFD in "
+                               "/root/children/0/text"),
+              repaired)
+        << (h.log().texts().empty() ? "" : h.log().texts()[0]);
+  }
+  // One note for the file, naming the first few texts.
+  h.log().clear();
+  const std::string bad = "\"\x80\"";
+  read(withChildren(R"({"kind": "label", "text": )" + bad + R"(}, {"kind": "label", "text": )" +
+                    bad + R"(}, {"kind": "node", "name": )" + bad +
+                    R"(}, {"kind": "node", "name": )" + bad + "}"));
+  EXPECT_EQ(1u, h.log().count("kite: t.scene: invalid UTF-8 replaced with U+FFFD in "
+                              "/root/children/0/text, /root/children/1/text, "
+                              "/root/children/2/name and 1 more"))
+      << (h.log().texts().empty() ? "" : h.log().texts()[0]);
 }
 
 TEST_F(SceneReaderTest, ANodeThatCannotStandIsLeftOutWithItsSubtreeOnly) {

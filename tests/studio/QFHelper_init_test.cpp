@@ -161,6 +161,40 @@ TEST(QFHelperTest, LocalizedStringUsesTheDeviceLanguageAndFallsBackToTheKey) {
   }
 }
 
+TEST(QFHelperTest, WrongTypedTranslationEntriesAreDroppedWithOneLogLineEach) {
+  StudioEnv env(onTarget(kAndroid, 2));  // French
+  env.h.writeResource(
+      "publish/Strings.plist",
+      plist("<dict><key>translations</key><array>"
+            "<string>PLAY</string>"
+            "<dict><key>key</key><integer>7</integer></dict>"
+            "<dict><key>translations</key><dict><key>fr</key><string>x</string></dict></dict>"
+            "<dict><key>key</key><string>TABLE</string><key>translations</key>"
+            "<array><string>fr-table</string></array></dict>"
+            "<dict><key>key</key><string>TEXT</string><key>translations</key>"
+            "<dict><key>fr</key><integer>3</integer><key>ja</key><true/>"
+            "<key>sp</key><string>sp-text</string></dict></dict>"
+            "<dict><key>key</key><string>GOOD</string><key>translations</key>"
+            "<dict><key>fr</key><string>fr-good</string></dict></dict>"
+            "</array></dict>"));
+  QFHelper* helper = QFHelper::getInstance();
+  EXPECT_EQ(helper->localizedString("GOOD"), "fr-good");
+  EXPECT_EQ(helper->localizedString("TABLE"), "TABLE");
+  EXPECT_EQ(helper->localizedString("TEXT"), "TEXT");
+  EXPECT_EQ(helper->localizedString("7"), "7");
+  const char* const logged[] = {
+      "Strings.plist: translations entry 0 is not a dict; dropped",
+      "Strings.plist: translations entry 1 has no string \"key\"; dropped",
+      "Strings.plist: translations entry 2 has no string \"key\"; dropped",
+      "Strings.plist: the translations of \"TABLE\" are not a dict; dropped",
+      "Strings.plist: the \"fr\" text of \"TEXT\" is not a string; dropped",
+      "Strings.plist: the \"ja\" text of \"TEXT\" is not a string; dropped",
+  };
+  for (const char* line : logged) EXPECT_EQ(env.h.log().count(line), 1u) << line;
+  EXPECT_FALSE(env.h.log().contains("\"sp\" text"));
+  EXPECT_FALSE(env.h.log().contains("GOOD"));
+}
+
 TEST(QFHelperTest, WithoutTranslationsTheInitialisationEndsEarly) {
   for (bool fileExists : {false, true}) {
     SCOPED_TRACE(fileExists);

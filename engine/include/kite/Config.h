@@ -19,7 +19,8 @@
 //
 // Kinds: getString wants a JSON string, getBool true/false, getDouble any
 // number, getInt a number with an integral value in the int range.
-// A missing or malformed file logs once and every reader gives its default;
+// A missing or malformed file, or one nested more than kMaxDepth levels deep,
+// logs once and every reader gives its default;
 // a missing key logs once per key, a value of the wrong kind once per key.
 // Values are read from the parsed document at call time. Safe to read from
 // several threads; load() and reset() belong to start-up and tests.
@@ -32,6 +33,9 @@ namespace kite {
 
 class Config {
  public:
+  // Objects and arrays nested deeper than this make the whole file bad.
+  static constexpr int kMaxDepth = 32;
+
   static Config& shared();
 
   // Reads the file at `path` (as given, not through the search paths).

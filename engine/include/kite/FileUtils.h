@@ -4,8 +4,17 @@
 // Look-up order for a relative name: for each search path in order (the
 // resource root is always the first), each resolution directory inside it
 // in the order added, then the search path itself; the first existing file
-// wins. An absolute name is used as given. There is no look-up cache, so
-// files created later are found.
+// wins. There is no look-up cache, so files created later are found.
+//
+// Two kinds of name:
+// - a path the code built (the writable directory, host options, a full
+//   path handed out here): fullPathForFilename() and the readers below take
+//   it as it stands, absolute or relative;
+// - a name that comes from data (a scene file's embedded files, images and
+//   fonts, particle files and their textures, property lists named by a
+//   document): fullPathForDataName() and isDataFileExist() resolve it only
+//   inside the search paths. An absolute name, a ".." part or a NUL byte is
+//   refused with one log line (see dataNameProblem()).
 //
 // Plain misses are not logged here (the caller knows what the file was
 // for and logs it); property-list readers log a missing or malformed file.
@@ -44,6 +53,16 @@ class FileUtils {
   bool isFileExist(const std::string& name) const;
   static bool isAbsolutePath(const std::string& path);
 
+  // --- names from data ---
+  // Why `name` may not be used as a data name ("an absolute path", "a '..'
+  // part", "a NUL byte"), or "" when it may.
+  static std::string dataNameProblem(const std::string& name);
+  // As fullPathForFilename() for a name from data; "" when it is refused or
+  // missing. A refusal is logged, or, with `refusal`, described there (for
+  // a caller that reports it in its own terms).
+  std::string fullPathForDataName(const std::string& name, std::string* refusal = nullptr) const;
+  bool isDataFileExist(const std::string& name, std::string* refusal = nullptr) const;
+
   // --- reading (names go through the look-up) ---
   // Empty when missing; a file that exists but cannot be read is logged.
   std::vector<unsigned char> getDataFromFile(const std::string& name) const;
@@ -51,8 +70,10 @@ class FileUtils {
 
   // --- property lists (XML): dict, array, string, integer, real, true,
   // false, date (kept as its text), data (base64, decoded to a string).
-  // A missing or malformed list, or a root of the other kind, reads empty
-  // with one log line naming the file and the problem.
+  // A missing or malformed list, a root of the other kind, or dicts and
+  // arrays nested more than kMaxPlistDepth levels, reads empty with one log
+  // line naming the file and the problem.
+  static constexpr int kMaxPlistDepth = 64;
   ValueMap getValueMapFromFile(const std::string& name) const;
   ValueVector getValueVectorFromFile(const std::string& name) const;
   // The same from text in memory; `source` names it in log lines.

@@ -17,6 +17,11 @@ class Image : public Object {
  public:
   // Larger images are refused: they are a corrupt header, not a game asset.
   static constexpr int kMaxSide = 16384;
+  // Decoded PNG and JPEG files are also capped in area (the setting
+  // kMaxPixelsSetting of the configuration file), checked on the header
+  // before any pixel is allocated.
+  static constexpr int kDefaultMaxPixels = 16777216;
+  static constexpr const char* kMaxPixelsSetting = "image.maxPixels";
 
   Image() = default;
   // An empty image (0 x 0); fill it with one of the init calls.

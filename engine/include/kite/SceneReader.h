@@ -103,6 +103,8 @@ class SceneReader : public Object {
                  Object* owner);
   // Unknown keys are reported; false when the file cannot be read on.
   bool checkTopLevel(const ValueMap& top);
+  // One note for the texts whose invalid UTF-8 was replaced (JSON Pointers).
+  void reportRepairedText(const std::vector<std::string>& pointers);
   void assignMembers(FileState& state);
   void announceLoaded(FileState& state);
 
