@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "EWGame.h"
 #include "EWLogoScene.h"
 #include "NomGameScene.h"
 #include "QFAboutUs.h"
@@ -60,12 +61,9 @@ void setSharedSceneFactories() {
 }
 
 void resetAttemptCounters(QFHelper& helper) {
-  char key[32];
   // The attempt counts shown on the complete page count from the last launch.
-  for (int i = 0; i < GameApp::kAttemptCountersReset; ++i) {
-    std::snprintf(key, sizeof key, GameApp::kAttemptCounterFormat, i);
-    helper.setCountOfThings(key, 0);
-  }
+  for (int i = 0; i < GameApp::kAttemptCountersReset; ++i)
+    helper.setCountOfThings(EWGame::levelAttemptsKey(i), 0);
 }
 
 void applySoundSwitches(const QFHelper& helper) {

@@ -21,12 +21,11 @@ class GameApp : public kite::Application {
  public:
   // The launch count, owned here.
   static constexpr const char* kBootTimesKey = "bootTimes";
-  // Settings the launch reads or resets for their owners: the sound
-  // switches of the games (default true), the Emberway play scene's
-  // per-level attempt counters and the ship shop's first ship.
+  // Settings the launch reads or sets for their owners: the sound switches
+  // of the games (default true) and the ship shop's first ship. The play
+  // scene's attempt counters it resets are named by EWGame.
   static constexpr const char* kSoundOnKey = "soundOn";
   static constexpr const char* kMusicOnKey = "musicOn";
-  static constexpr const char* kAttemptCounterFormat = "attempt_lv_%d";
   static constexpr const char* kFirstShipOwnedKey = "sU:0";
   // Dispatched on the return to the foreground after a rating request.
   static constexpr const char* kRateBackEvent = "rateBack";

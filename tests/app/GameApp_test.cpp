@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "EWGame.h"
 #include "EWLogoScene.h"
 #include "Harness.h"
 #include "NomGameScene.h"
@@ -31,11 +32,7 @@ using kite::Settings;
 using testing_support::Harness;
 using testing_support::HarnessOptions;
 
-std::string attemptKey(int level) {
-  char key[32];
-  std::snprintf(key, sizeof key, GameApp::kAttemptCounterFormat, level);
-  return key;
-}
+std::string attemptKey(int level) { return EWGame::levelAttemptsKey(level); }
 
 HarnessOptions withFrame(float width, float height) {
   HarnessOptions o;
@@ -113,9 +110,9 @@ TEST(GameAppNames, StoredNamesKeepTheirNames) {
     const char* expected;
   } cases[] = {
       {GameApp::kBootTimesKey, "bootTimes"}, {GameApp::kSoundOnKey, "soundOn"},
-      {GameApp::kMusicOnKey, "musicOn"},     {GameApp::kAttemptCounterFormat, "attempt_lv_%d"},
-      {GameApp::kFirstShipOwnedKey, "sU:0"}, {GameApp::kRateBackEvent, "rateBack"},
-      {GameApp::kPublishPath, "publish"},    {GameApp::kMiscResPath, "misc_res"},
+      {GameApp::kMusicOnKey, "musicOn"},     {GameApp::kFirstShipOwnedKey, "sU:0"},
+      {GameApp::kRateBackEvent, "rateBack"}, {GameApp::kPublishPath, "publish"},
+      {GameApp::kMiscResPath, "misc_res"},
   };
   for (const auto& c : cases) EXPECT_STREQ(c.name, c.expected);
 }

@@ -204,7 +204,7 @@ TEST(EWGameTest, FirstEntryCountsReportsAndStoresOnceOnly) {
     ASSERT_EQ(sent.size(), 2u + c.homeOpened);
     EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 2),
               bridgeMessagesOfEntry(1, 2));
-    EXPECT_EQ(kite::Settings::shared().getIntegerForKey(EWGame::kKeyCurrentLevel, -1), 2);
+    EXPECT_EQ(kite::Settings::shared().getIntegerForKey(QFHelper::kCurrentLevelKey, -1), 2);
     EXPECT_FLOAT_EQ(game->getPusDisTime(), 0);
     EXPECT_EQ(game->getWrongInputTimes(), 0);
     const auto music = env.audio->callsNamed("playMusic");
@@ -284,11 +284,8 @@ TEST(EWGameTest, StoredKeysOfThePlay) {
   const struct {
     std::string key, text;
   } keys[] = {
-      {EWGame::kKeyCurrentLevel, "currentLevel"},
-      {EWGame::kKeyAttempts, "atps"},
-      {EWGame::levelAttemptsKey(12), "attempt_lv_12"},
-      {EWGame::levelRateKey(0), "lv_rate:0"},
-      {EWGame::kKeySoulTimes, "soulTimes"},
+      {EWGame::kKeyAttempts, "atps"},          {EWGame::levelAttemptsKey(12), "attempt_lv_12"},
+      {EWGame::levelRateKey(0), "lv_rate:0"},  {EWGame::kKeySoulTimes, "soulTimes"},
       {EWHero::lastPosKey(7), "lv_lastpos:7"},
   };
   for (const auto& k : keys) EXPECT_EQ(k.key, k.text);

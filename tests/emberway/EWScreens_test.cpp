@@ -53,7 +53,7 @@ EWGame* stepUntilPlayScene(PlayEnv& env, const EWGame* previous = nullptr) {
 // A running title on a six-level list with "currentLevel" stored as given.
 EWLogoScene* runTitle(PlayEnv& env, int storedLevel) {
   env.useLevelCount(6);
-  kite::Settings::shared().setIntegerForKey(EWGame::kKeyCurrentLevel, storedLevel);
+  kite::Settings::shared().setIntegerForKey(QFHelper::kCurrentLevelKey, storedLevel);
   env.h.runScene(EWLogoScene::createScene());
   return childOfType<EWLogoScene>(running());
 }

@@ -162,9 +162,9 @@ TEST(QFHelperTest, LocalizedStringUsesTheDeviceLanguageAndFallsBackToTheKey) {
 }
 
 TEST(QFHelperTest, WrongTypedTranslationEntriesAreDroppedWithOneLogLineEach) {
-  StudioEnv env(onTarget(kAndroid, 2));  // French
+  StudioEnv env(onTarget(kAndroid, Language::French));
   env.h.writeResource(
-      "publish/Strings.plist",
+      kStringsPath,
       plist("<dict><key>translations</key><array>"
             "<string>PLAY</string>"
             "<dict><key>key</key><integer>7</integer></dict>"

@@ -227,7 +227,7 @@ void EWGame::onEnter() {
   kite::Audio::shared().playBackgroundMusic("bgm_01.mp3", true);
 
   const int level = helper->getCurrentLevel();
-  kite::Settings::shared().setIntegerForKey(kKeyCurrentLevel, level);
+  kite::Settings::shared().setIntegerForKey(QFHelper::kCurrentLevelKey, level);
   helper->logInUmeng("playLevel", std::to_string(level + 1));
   pusDisTime = 0;
   wrongInputTimes = 0;

@@ -55,7 +55,6 @@ class EWGame : public kite::Layer {
   static constexpr int kLevelSelectDepth = 999;
   // Stored settings and counters of the play; the "%d" keys take the
   // 0-based level index (see the key functions below).
-  static constexpr const char* kKeyCurrentLevel = "currentLevel";
   static constexpr const char* kKeyAttempts = "atps";
   static constexpr const char* kKeyLevelAttempts = "attempt_lv_%d";
   static constexpr const char* kKeyLevelRate = "lv_rate:%d";

@@ -2,6 +2,7 @@
 
 #include "EWGame.h"
 #include "EWOpenAnimationLayer.h"
+#include "QFHelper.h"
 #include "kite/Actions.h"
 #include "kite/Audio.h"
 #include "kite/EventDispatcher.h"
@@ -64,7 +65,7 @@ void EWLogoScene::onTouchEnded(kite::Touch* /*touch*/, kite::Event* /*event*/) {
 void EWLogoScene::tapped() {
   if (touchLocked) return;
   touchLocked = true;
-  const int level = kite::Settings::shared().getIntegerForKey("currentLevel", 0);
+  const int level = kite::Settings::shared().getIntegerForKey(QFHelper::kCurrentLevelKey, 0);
   if (level != 0) {
     EWGame::enterLevel(level, true);
     return;
