@@ -34,6 +34,10 @@ DEFAULT_RESOLUTIONS = {"2": "resources-iphonehd", "4": "resources-ipadhd"}
 PLAIN_SCALE = 2
 # Files under the source directory that are inputs of the build, not resources.
 NOT_COPIED = {"manifest.json", "CMakeLists.txt"}
+# Folder beside the manifest whose *.json files each add "images" and
+# "sounds" entries of their own (one file per game or screen), read in name
+# order after the manifest's own entries; none of them is copied.
+FRAGMENTS_DIR = "manifest.d"
 
 
 class ManifestError(Exception):
@@ -253,19 +257,46 @@ def parse_fonts(raw):
     return fonts
 
 
-def load_manifest(path):
+def read_json_object(path, what):
     try:
         with open(path, encoding="utf-8") as f:
             doc = json.load(f)
     except OSError as e:
-        raise ManifestError(f"cannot read: {e.strerror}")
+        raise ManifestError(f"{what}: cannot read: {e.strerror}")
     except json.JSONDecodeError as e:
-        raise ManifestError(f"not valid JSON: {e}")
+        raise ManifestError(f"{what}: not valid JSON: {e}")
     if not isinstance(doc, dict):
-        raise ManifestError("the manifest must be a JSON object")
+        raise ManifestError(f"{what}: must be a JSON object")
+    return doc
+
+
+def merge_fragments(doc, manifest_path):
+    """Appends the entries of every manifest.d/*.json beside the manifest."""
+    folder = os.path.join(os.path.dirname(os.path.abspath(manifest_path)), FRAGMENTS_DIR)
+    if not os.path.isdir(folder):
+        return
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".json") or name.startswith("."):
+            continue
+        where = f"{FRAGMENTS_DIR}/{name}"
+        frag = read_json_object(os.path.join(folder, name), where)
+        for key, value in frag.items():
+            if key not in ("images", "sounds"):
+                raise ManifestError(f"{where}: unknown top-level key {key!r}")
+            if not isinstance(value, list):
+                raise ManifestError(f"{where}: {key} must be a list")
+            base = doc.setdefault(key, [])
+            if not isinstance(base, list):
+                raise ManifestError(f"{key} must be a list")
+            base.extend(value)
+
+
+def load_manifest(path):
+    doc = read_json_object(path, "manifest")
     for key in doc:
         if key not in ("searchPaths", "resolutions", "fonts", "images", "sounds"):
             raise ManifestError(f"unknown top-level key {key!r}")
+    merge_fragments(doc, path)
     settings = {
         "searchPaths": doc.get("searchPaths", DEFAULT_SEARCH_PATHS),
         "resolutions": doc.get("resolutions", DEFAULT_RESOLUTIONS),
@@ -731,7 +762,7 @@ def hand_written_files(source_dir, out_dir):
                          and os.path.realpath(os.path.join(root, d)) != skip)
         for name in files:
             rel = os.path.relpath(os.path.join(root, name), source_dir).replace(os.sep, "/")
-            if name.startswith(".") or rel in NOT_COPIED:
+            if name.startswith(".") or rel in NOT_COPIED or rel.startswith(FRAGMENTS_DIR + "/"):
                 continue
             found.append(rel)
     return sorted(found)
@@ -915,8 +946,27 @@ def self_test():
         with open(mpath, "w", encoding="utf-8") as f:
             json.dump(manifest, f, ensure_ascii=False)
 
+        os.makedirs(os.path.join(src, FRAGMENTS_DIR))
+        with open(os.path.join(src, FRAGMENTS_DIR, "extra.json"), "w", encoding="utf-8") as f:
+            json.dump({"images": [{"name": "publish/extra.png", "size": [4, 4], "shape": "rect",
+                                   "color": "#ffffff", "plain": True}]}, f)
+
         first = build(mpath, out, log=lambda _: None)
         check(first["kept"] == 0 and first["written"], "first run writes everything")
+        check(os.path.exists(os.path.join(out, "publish", "extra.png")),
+              "an image of a manifest.d fragment is drawn")
+        check(not os.path.exists(os.path.join(out, FRAGMENTS_DIR)), "fragments are not copied")
+        badsrc = os.path.join(tmp, "badsrc")
+        os.makedirs(os.path.join(badsrc, FRAGMENTS_DIR))
+        with open(os.path.join(badsrc, "manifest.json"), "w") as f:
+            json.dump({}, f)
+        with open(os.path.join(badsrc, FRAGMENTS_DIR, "bad.json"), "w") as f:
+            json.dump({"fonts": {}}, f)
+        try:
+            load_manifest(os.path.join(badsrc, "manifest.json"))
+            check(False, "a fragment with another key is refused")
+        except ManifestError as e:
+            check("manifest.d/bad.json" in str(e), f"the refusal names the fragment: {e}")
 
         def read(rel):
             with open(os.path.join(out, rel), "rb") as f:

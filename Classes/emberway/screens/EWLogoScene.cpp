@@ -43,18 +43,7 @@ void EWLogoScene::playTitleMusic() {
   kite::Audio::shared().playBackgroundMusic(kMusic, true);
 }
 
-void EWLogoScene::enableTouch() {
-  kite::TouchListener* listener = kite::TouchListener::create();
-  if (!listener) {
-    kite::log("EWLogoScene: the touch listener could not be made; the title takes no tap");
-    return;
-  }
-  listener->setSwallowTouches(true);
-  listener->onTouchBegan = [this](kite::Touch* t, kite::Event* e) { return onTouchBegan(t, e); };
-  listener->onTouchMoved = [this](kite::Touch* t, kite::Event* e) { onTouchMoved(t, e); };
-  listener->onTouchEnded = [this](kite::Touch* t, kite::Event* e) { onTouchEnded(t, e); };
-  kite::SceneManager::shared().getEventDispatcher().addTouchListener(listener, this);
-}
+void EWLogoScene::enableTouch() { setTouchEnabled(true); }
 
 bool EWLogoScene::onTouchBegan(kite::Touch* /*touch*/, kite::Event* /*event*/) { return true; }
 

@@ -39,9 +39,9 @@ class EWLogoScene : public kite::Layer {
 
   // The layer's one-touch-at-a-time handling: a beginning touch is always
   // claimed, a move does nothing, an ending touch is the tap.
-  virtual bool onTouchBegan(kite::Touch* touch, kite::Event* event);
-  virtual void onTouchMoved(kite::Touch* touch, kite::Event* event);
-  virtual void onTouchEnded(kite::Touch* touch, kite::Event* event);
+  bool onTouchBegan(kite::Touch* touch, kite::Event* event) override;
+  void onTouchMoved(kite::Touch* touch, kite::Event* event) override;
+  void onTouchEnded(kite::Touch* touch, kite::Event* event) override;
 
   bool isTouchLocked() const { return touchLocked; }
 
