@@ -21,7 +21,10 @@
 
 namespace kite {
 class Dictionary;
+class HttpClient;
+class HttpResponse;
 class Label;
+class Scene;
 class SpriteFrame;
 }  // namespace kite
 
@@ -237,6 +240,39 @@ class QFHelper : public kite::Node {
   int popToRateTime = 0;
   int regenInterval = 600;
   float maxPlayTimes = 5.0f;
+
+  // --- online parameters and the house ad (QFHelperOnline.cpp) ---
+ public:
+  static constexpr const char* kGetOnlineParamsMessage = "getOnlineParams";
+  static constexpr const char* kOnlineParamsReply = "receiveOnlinParams";
+  static constexpr const char* kOnlineParamsPath = "/moxle.json";
+  static constexpr const char* kOpenAdFile = "openAd.png";
+  static constexpr const char* kLoadedOpenImageKey = "loadedOpenImageURL";
+  static constexpr const char* kOpenedOpenImageKey = "openedOpenImageURL";
+  static constexpr const char* kOpenAdShownCountKey = "openAdShownTimesCount";
+
+  // Asks the platform side for the online parameters; QFHelper waits for
+  // the reply as a child of the running scene (never of two, never of none).
+  void updateOnlinParams();
+  // Keeps the reply's dictionary (an empty one without) in onlineParams.
+  void receiveOnlinParams(kite::Node* node, kite::Dictionary* data);
+  // Fetches "/moxle.json" and stores it when accepted; starts no walk.
+  void readOnlineParams();
+  void onHttpRequestCompleted(kite::HttpClient* client, kite::HttpResponse* response);
+  // <writable>openAd.png
+  std::string getOpenAdLocalPath() const;
+  // The house-ad address in force: the "_cn" one on a Chinese device when set.
+  std::string getOpenAdImageURL() const;
+  // Downloads the house-ad image unless the one of the address in force is here.
+  void loadOpenAd();
+  bool isOpenAdLoaded() const;
+  bool hasOpenAdShownAndClicked() const;
+  // Shows the house ad over scene; nothing (logged) unless it is loaded.
+  void showOpenAd(kite::Scene* scene);
+
+ private:
+  // The reference QFHelper holds on onlineParams (the setter takes none).
+  kite::RefPtr<kite::Dictionary> onlineParamsHeld;
 };
 
 // The text without every character that occurs in chars.
