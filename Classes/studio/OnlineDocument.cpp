@@ -54,6 +54,11 @@ bool parseDocument(const std::string& body, rapidjson::Document* document) {
     kite::log("online document: nested more than %d levels; refused", OnlineDocument::kMaxDepth);
     return false;
   }
+  if (body.find('\0') != std::string::npos) {
+    // The parser would stop there and take the rest for nothing.
+    kite::log("GetParseError %s\n", "a NUL byte in the document");
+    return false;
+  }
   document->Parse<rapidjson::kParseIterativeFlag>(body.c_str(), body.size());
   if (document->HasParseError()) {
     kite::log("GetParseError %s\n", rapidjson::GetParseError_En(document->GetParseError()));
