@@ -153,13 +153,16 @@ void QFAdManager::showLocalAvailableAd() {
   const float unit = static_cast<float>(kite::random::next31()) / 2147483648.0f;
   const uint64_t t = static_cast<uint64_t>(unit * static_cast<float>(sum));
   uint64_t running = 0;
+  const OnlineDocument::Candidate* picked = &offered.back();
   for (const OnlineDocument::Candidate& c : offered) {
     running += c.weight;
     if (running >= t) {
-      showAdInScene(kite::SceneManager::shared().getRunningScene(), c.image, c.link);
-      return;
+      picked = &c;
+      break;
     }
   }
+  // A float draw can round past a large integer sum: the last one then.
+  showAdInScene(kite::SceneManager::shared().getRunningScene(), picked->image, picked->link);
 }
 
 void QFAdManager::showAdInScene(kite::Scene* scene, const std::string& imageAddress,
