@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -42,6 +42,18 @@ std::vector<std::string> filesUnder(const std::string& dir) {
     if (it->is_regular_file()) files.push_back(fs::relative(it->path(), dir).string());
   std::sort(files.begin(), files.end());
   return files;
+}
+
+// promo/ + 16 lower-case hex digits + one of the image extensions.
+bool isHashedImageName(const std::string& relative) {
+  const std::string folder = "promo/";
+  if (relative.compare(0, folder.size(), folder) != 0) return false;
+  const std::string name = relative.substr(folder.size());
+  if (name.size() < 17) return false;
+  for (size_t i = 0; i < 16; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(name[i])) || std::isupper(name[i])) return false;
+  const std::string ext = name.substr(16);
+  return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".img";
 }
 
 class HostFeedTest : public ::testing::Test {
@@ -109,7 +121,7 @@ TEST_F(HostFeedTest, LaunchStoresTheDocumentSendsThisGameAndSavesImagesOnce) {
   const std::vector<std::string> saved = images();
   ASSERT_EQ(2u, saved.size()) << first.output;
   for (const std::string& f : saved) {
-    EXPECT_TRUE(std::regex_match(f, std::regex("promo/[0-9a-f]{16}\\.png"))) << f;
+    EXPECT_TRUE(isHashedImageName(f) && f.substr(f.size() - 4) == ".png") << f;
     EXPECT_EQ(png, readFile(writable() + "/" + f));
   }
   EXPECT_EQ(3u, server.requestCount());
@@ -164,8 +176,7 @@ TEST_F(HostFeedTest, BadAndHostileDocumentsChangeNothing) {
   ASSERT_EQ(0, run.exitCode()) << run.output;
   EXPECT_TRUE(hostile == storedDocument()) << "the hostile document is stored whole";
   EXPECT_FALSE(images().empty()) << run.output.substr(0, 4000);
-  for (const std::string& f : images())
-    EXPECT_TRUE(std::regex_match(f, std::regex("promo/[0-9a-f]{16}\\.(png|img)"))) << f;
+  for (const std::string& f : images()) EXPECT_TRUE(isHashedImageName(f)) << f;
   std::vector<std::string> outside;
   for (const std::string& f : filesUnder(root))
     if (f.rfind("w/", 0) != 0) outside.push_back(f);

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -32,10 +32,16 @@ std::string sendInfoText(const std::string& params) {
          params + "}}";
 }
 
-// Every saved image is promo/<16 hex digits>.<known extension>.
+// promo/ + 16 lower-case hex digits + one of the image extensions.
 bool isHashedImageName(const std::string& relative) {
-  static const std::regex name("promo/[0-9a-f]{16}\\.(png|jpg|jpeg|img)");
-  return std::regex_match(relative, name);
+  const std::string folder = "promo/";
+  if (relative.compare(0, folder.size(), folder) != 0) return false;
+  const std::string name = relative.substr(folder.size());
+  if (name.size() < 17) return false;
+  for (size_t i = 0; i < 16; ++i)
+    if (!std::isxdigit(static_cast<unsigned char>(name[i])) || std::isupper(name[i])) return false;
+  const std::string ext = name.substr(16);
+  return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".img";
 }
 
 class QFAdManagerTest : public ::testing::Test {
