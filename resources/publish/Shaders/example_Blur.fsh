@@ -11,7 +11,7 @@ void main() {
   sum += texture2D(u_texture, v_texCoord - 3.0 * blurSize) * 0.09;
   sum += texture2D(u_texture, v_texCoord - 2.0 * blurSize) * 0.12;
   sum += texture2D(u_texture, v_texCoord - 1.0 * blurSize) * 0.15;
-  sum += texture2D(u_texture, v_texCoord) * 0.16;
+  sum += texture2D(u_texture, v_texCoord) * 0.18;
   sum += texture2D(u_texture, v_texCoord + 1.0 * blurSize) * 0.15;
   sum += texture2D(u_texture, v_texCoord + 2.0 * blurSize) * 0.12;
   sum += texture2D(u_texture, v_texCoord + 3.0 * blurSize) * 0.09;
