@@ -184,6 +184,7 @@ bool QFHelper::init() {
   currentLevel = kite::Settings::shared().getIntegerForKey(kCurrentLevelKey, 0);
   regenInterval = 600;
   maxPlayTimes = 5.0f;
+  loadShipInfos();
 
   const kite::ValueMap strings = kite::FileUtils::shared().getValueMapFromFile(kStringsFile);
   localizedStrings.clear();

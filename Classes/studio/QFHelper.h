@@ -210,12 +210,46 @@ class QFHelper : public kite::Node {
   static float getWorldRotation(const kite::Node* node);
   static std::string convertToLocalFile(const std::string& file);
 
+  // --- play times, music type, note-timing records, ship records ---
+  // Stored settings of the play times ("playNumRemain" always scrambled).
+  static constexpr const char* kPlayNumRemainKey = "playNumRemain";
+  static constexpr const char* kNextHeartTimeKey = "nextTimeToGenerateHeart";
+  // Music of changeBgmToType: type 0 and type 1.
+  static constexpr const char* kBgmType0 = "BGM_02.mp3";
+  static constexpr const char* kBgmType1 = "BGM_01.mp3";
+  // Beats of two items closer than this coincide in filterItems.
+  static constexpr float kSameTimeTolerance = 0.04f;
+  // The ship records' property list: an array of dicts with "name",
+  // "speed", "hp", "price" and "previewFile".
+  static constexpr const char* kShipsFile = "ships.plist";
+
+  // Plays left; a negative stored value reads as 0.
+  int timesRemainToPlay() const;
+  // The next play is granted regenInterval seconds from now.
+  void tagNextTimeToGenHeart();
+  void changeTimesRemainToPlayByValue(int delta);
+  // Seconds until the next play; 0 after granting the plays that are due.
+  int secondsRemainToGenerateNewPlayTime();
+  void changeBgmToType(int type);
+  // The note-timing reading of "lv.plist", cached once filled.
+  std::vector<std::vector<RecordItem>> allMoxleLevels();
+  // Drops every item whose beats coincide with those of an item kept before.
+  std::vector<RecordItem> filterItems(const std::vector<RecordItem>& items) const;
+  static float convertSpeedTypeToSpeed(int speedType);
+  static bool checkIsSameTime(const RecordItem& a, const RecordItem& b, float tolerance);
+  int getMusicType() const { return musicType; }
+  int getRegenInterval() const { return regenInterval; }
+  float getMaxPlayTimes() const { return maxPlayTimes; }
+
  protected:
   QFHelper() = default;
 
  private:
   void loadTranslations(const std::vector<kite::Value>& entries);
   void loadLevelNames();
+  // Fills shipInfos from kShipsFile; a record without a usable price is
+  // dropped with a log line.
+  void loadShipInfos();
 
   std::vector<std::vector<RecordItem>> noteTimingLevels;
   std::map<std::string, std::string> localizedStrings;
@@ -228,8 +262,8 @@ class QFHelper : public kite::Node {
   bool showTSLLogoStart = true;
   // Held so that the OK and NO handlers never reach a freed alert.
   kite::RefPtr<QFAlertView> rateAlert;
-  // Read by the music switch (changeBgmToType) of the play-time services.
-  [[maybe_unused]] int musicType = -1;
+  // The type changeBgmToType last played; -1 before the first.
+  int musicType = -1;
   std::vector<std::string> levelNames;
   int currentLevel = 0;
   std::vector<RecordItem> rec;
