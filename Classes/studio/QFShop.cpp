@@ -97,6 +97,7 @@ bool QFShop::init() {
   } else {
     kite::log("QFShop: \"%s\" has no list view tagged %d", kShopFile, kScrollViewTag);
   }
+  QFHelper::getInstance()->updateOnlinParams();
   return true;
 }
 

@@ -17,6 +17,7 @@
 #include "kite/Label.h"
 #include "kite/NineSliceSprite.h"
 #include "kite/Platform.h"
+#include "kite/PlatformChannel.h"
 #include "kite/Scene.h"
 #include "kite/SceneManager.h"
 #include "kite/ScrollView.h"
@@ -400,6 +401,20 @@ TEST(QFShopTest, TapsOnRowsUnderTheFrameAreIgnored) {
   env.shop->shopItemSelectButtonTapped(env.button(1, QFShop::kShipButtonTag),
                                        kite::Control::EventType::TouchUpInside);
   EXPECT_NE(env.alert(), nullptr);
+}
+
+TEST(QFShopTest, BuildingTheShopInARunningSceneAsksForTheOnlineParameters) {
+  ShopEnv env;
+  env.useShips({{"A", real(1), integer(1), integer(0)}});
+  env.h.runScene(kite::Scene::create());
+  kite::PlatformChannel::shared().clearRecord();
+  QFShop* shop = QFShop::create();
+  ASSERT_TRUE(shop);
+  size_t asked = 0;
+  for (const std::string& text : kite::PlatformChannel::shared().sent())
+    if (text == R"({"calling_method_name":"getOnlineParams"})") ++asked;
+  EXPECT_EQ(asked, 1u);
+  EXPECT_EQ(QFHelper::getInstance()->getParent(), kite::SceneManager::shared().getRunningScene());
 }
 
 TEST(QFShopTest, EmptyShipListGivesNoRows) {
