@@ -93,7 +93,7 @@ TEST_F(HostStartOptionsTest, EveryKnownSceneRunsFirstWithinTheLaunchStep) {
     const std::vector<Line> first = matching(lines, "I/host: first scene " + name);
     ASSERT_EQ(first.size(), 1u) << r.output;
     EXPECT_EQ(first[0].frame, 0);
-    const size_t levels = r.output.find("getting 6 levels");
+    const size_t levels = r.output.find("getting 7 levels");
     const size_t scene = r.output.find("I/host: first scene");
     const size_t ads = r.output.find("QFAdManager: games document");
     EXPECT_LT(levels, scene);
@@ -169,7 +169,7 @@ TEST_F(HostStartOptionsTest, LevelOutsideTheListExits2) {
     const char* says;
   };
   for (const Case& c :
-       {Case{"--level 6", "--level 6 is outside the level list (6 levels, 0 to 5)"},
+       {Case{"--level 7", "--level 7 is outside the level list (7 levels, 0 to 6)"},
         Case{"--level 1000", "--level 1000 is outside the level list"},
         Case{"--level -1", "bad --level '-1'"}, Case{"--level two", "bad --level 'two'"}}) {
     SCOPED_TRACE(c.option);
@@ -179,7 +179,7 @@ TEST_F(HostStartOptionsTest, LevelOutsideTheListExits2) {
     EXPECT_EQ(r.output.find("level file"), std::string::npos) << r.output;
   }
   // The last level is inside.
-  EXPECT_EQ(run("--level 5", 0.1).exitCode(), 0);
+  EXPECT_EQ(run("--level 6", 0.1).exitCode(), 0);
 }
 
 }  // namespace

@@ -150,6 +150,9 @@ void EWHero::die() {
   kite::log("hero die");
   if (isDead) return;
   EWGame* game = EWGame::getGame();
+  // Past the goal nothing kills her: a hazard still in reach would
+  // otherwise turn the completed level into a death.
+  if (game && game->getIsGameOver()) return;
   if (game && nextStandingBlock) {
     nextStandingBlock->stopActionByTag(EWBlock::kTagBlockDip);
     nextStandingBlock = nullptr;
