@@ -122,14 +122,15 @@ TEST(EWGameDialogsTest, TapsReadTheDialogThroughToTheTutorialWord) {
   game->setDialogs({"LINE_ONE", "two"});
   game->showDialog("LINE_ONE", false);
   env.h.stepSeconds(1.4);
-  kite::Label* first = env.line();
+  // Kept so that its removal can be seen.
+  kite::RefPtr<kite::Label> first(env.line());
   env.tapPanel();
   EXPECT_TRUE(env.h.log().contains("touch dialog"));
   EXPECT_EQ(game->getDialogIndex(), 1);
   // The first line slides out to the right; the second comes in after 0.6 s.
   kite::Label* second = env.line();
   ASSERT_TRUE(second);
-  EXPECT_NE(second, first);
+  EXPECT_NE(second, first.get());
   EXPECT_EQ(second->getString(), "two");
   EXPECT_EQ(first->getTag(), 0);
   env.h.stepSeconds(0.55);
@@ -321,7 +322,8 @@ TEST(EWGameDialogsTest, HintLiftsTheNodeAndPutsItBackAfterTheBackTap) {
 
   EXPECT_EQ(game->getTapSeq(), "");
   EXPECT_FALSE(game->getCanInteractGame());
-  kite::Node* overlay = game->getHintOverlay();
+  // Kept so that its removal can be seen.
+  kite::RefPtr<kite::Node> overlay(game->getHintOverlay());
   ASSERT_TRUE(overlay);
   EXPECT_EQ(overlay->getLocalZOrder(), 108);
   ASSERT_EQ(overlay->getChildren().size(), 3u);
@@ -365,7 +367,7 @@ TEST(EWGameDialogsTest, HintLiftsTheNodeAndPutsItBackAfterTheBackTap) {
   EXPECT_FLOAT_EQ(node->getScaleX(), 1);
   EXPECT_NEAR(node->getPositionX(), home.x, 0.5f);
   EXPECT_NEAR(node->getPositionY(), home.y, 0.5f);
-  EXPECT_EQ(node->getParent(), overlay);
+  EXPECT_EQ(node->getParent(), overlay.get());
   env.h.stepSeconds(0.4);  // 1.2 s after the tap
   EXPECT_EQ(node->getParent(), level);
   EXPECT_EQ(node->getLocalZOrder(), 4);
