@@ -364,17 +364,6 @@ void EWGame::updateBackground(float dx) {
 // ---------------------------------------------------------------------------
 // Minimal stand-ins for steps built elsewhere
 
-// Minimal stand-in: the tutorial lines are not built yet; an empty text
-// removes the line shown.
-void EWGame::showTutWord(const std::string& text) {
-  if (text.empty()) {
-    if (tutWordLabel) tutWordLabel->removeFromParent();
-    tutWordLabel = nullptr;
-    return;
-  }
-  kite::log("EWGame: showTutWord(\"%s\") (tutorial lines not built yet)", text.c_str());
-}
-
 // Minimal stand-in: level completion is not built yet.
 void EWGame::showGameCompleteDelay(float delay) {
   kite::log("EWGame: showGameCompleteDelay(%.2f) (completion not built yet)", delay);

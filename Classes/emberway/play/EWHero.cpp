@@ -197,10 +197,8 @@ void EWHero::afterDeath() {
   if (!scene) return;
   if (EWGame* next = EWGame::getGame()) {
     next->setShouldHideFirstDialog(true);
-    // Minimal stand-in: the tutorial line of levels 0 and 1 waits for the
-    // dialog step of the play layer.
-    if (helper->getCurrentLevel() <= 1)
-      kite::log("EWHero: afterDeath: tutorial line not shown (dialogs not built yet)");
+    // The first two levels remind the player how to play.
+    if (helper->getCurrentLevel() <= 1) next->showTutWord(helper->localizedString(kTutAfterDeath));
   }
   kite::SceneManager::shared().replaceSceneWithFade(scene, 0.3f);
 }
