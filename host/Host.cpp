@@ -289,8 +289,13 @@ int Host::run() {
   kite::logTagged(kite::LogLevel::Info, "host", "ran %ld frames", frame - 1);
   hashes.close();
   const bool saved = tearDown();
-  // A stop signal's status stands over a failed save.
-  if (signal) return StopSignals::exitStatus(signal);
+  if (!saved)
+    kite::logTagged(kite::LogLevel::Info, "host", "the last save of %s failed",
+                    kite::Settings::shared().getPath().c_str());
+  std::fflush(stdout);
+  // A stop signal's status stands over a failed save; one during the
+  // tear-down counts too.
+  if (const int stop = StopSignals::received()) return StopSignals::exitStatus(stop);
   return saved ? 0 : kExitSaveFailed;
 }
 
@@ -298,11 +303,7 @@ bool Host::tearDown() {
   kite::HttpClient::getInstance()->shutdown();
   kite::SceneManager::shared().reset();
   kite::Audio::shared().reset();
-  kite::Settings& settings = kite::Settings::shared();
-  const bool saved = settings.flush();
-  if (!saved)
-    kite::logTagged(kite::LogLevel::Info, "host", "the last save of %s failed; exit status %d",
-                    settings.getPath().c_str(), kExitSaveFailed);
+  const bool saved = kite::Settings::shared().flush();
   std::fflush(stdout);
   return saved;
 }
