@@ -113,6 +113,10 @@ class QFHelper : public kite::Node {
   // A copy of the level list ("level_" + each non-empty entry of "lv.plist").
   std::vector<std::string> getLevels() const;
   int levelCount() const;
+  // The stored "currentLevel" when it indexes the level list, else 0 (logged):
+  // a level below 0 or past the list, or any level while the list is empty.
+  // Every read of the stored level goes through here.
+  int storedLevel() const;
   std::vector<ShipInfo> getAllShipInfos() const;
   // Language number 1, 8, 9, 2 or 5.
   static bool isSupportedLanguageOtherThanEnglish();
