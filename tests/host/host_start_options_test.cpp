@@ -16,6 +16,7 @@
 
 namespace {
 
+using testing_support::demoLevelCount;
 using testing_support::framedLines;
 using testing_support::HostRun;
 using testing_support::Line;
@@ -25,14 +26,6 @@ using testing_support::runHost;
 constexpr const char* kKnownScenes = "known scenes: ";
 
 // The entries of the demo level list, which levels are appended to.
-int demoLevelCount() {
-  std::ifstream in(std::string(KITE_DEMO_RESOURCES) + "/publish/lv.plist");
-  int count = 0;
-  for (std::string line; std::getline(in, line);)
-    if (line.find("<string>") != std::string::npos) ++count;
-  return count;
-}
-
 // The names a refused --scene lists, in the order given.
 std::vector<std::string> knownScenes(const std::string& output) {
   std::vector<std::string> names;

@@ -41,11 +41,12 @@ TEST(HostStoredLevelTest, TheTitlePlaysOnlyAStoredLevelOfTheList) {
     const char* played;     // the level index played
     bool story;
   };
-  // The demo resources list six levels.
+  // One past the demo level list reads as the first level too.
+  const std::string pastTheList = std::to_string(testing_support::demoLevelCount());
   const Case cases[] = {
       {"2147483647", "level_1", "1", "0", true},
       {"-1", "level_1", "1", "0", true},
-      {"6", "level_1", "1", "0", true},
+      {pastTheList.c_str(), "level_1", "1", "0", true},
       {"3", "level_4", "4", "3", false},
   };
   const std::string dir = testing_support::makeTempDir("kite-host-level-");
