@@ -101,24 +101,31 @@ TEST(EWGameTest, TimeThresholdsForTheCurrentLevel) {
     std::vector<std::string> entries;
     int level;
     float t1, t2;
+    bool logged;  // a bad entry is named in one log line
   } cases[] = {
-      {"first level, entry 1", five, 0, 2.5f, 4.0f},
-      {"fourth level, last entry", five, 3, 9.0f, 10.0f},
-      {"level past the list", five, 4, 1.0f, 3.0f},
-      {"entry 0 is never read", {"100,200"}, 0, 1.0f, 3.0f},
-      {"one number", {"0,0", "2.5"}, 0, 1.0f, 3.0f},
-      {"three numbers", {"0,0", "1,2,3"}, 0, 1.0f, 3.0f},
-      {"two commas count as one", {"0,0", "2.5,,4"}, 0, 2.5f, 4.0f},
-      {"empty list", {}, 0, 1.0f, 3.0f},
+      {"first level, entry 1", five, 0, 2.5f, 4.0f, false},
+      {"fourth level, last entry", five, 3, 9.0f, 10.0f, false},
+      {"level past the list", five, 4, 1.0f, 3.0f, false},
+      {"entry 0 is never read", {"100,200"}, 0, 1.0f, 3.0f, false},
+      {"one number", {"0,0", "2.5"}, 0, 1.0f, 3.0f, true},
+      {"three numbers", {"0,0", "1,2,3"}, 0, 1.0f, 3.0f, true},
+      {"two commas count as one", {"0,0", "2.5,,4"}, 0, 2.5f, 4.0f, false},
+      {"blanks around the numbers", {"0,0", " 2.5 , +4"}, 0, 2.5f, 4.0f, false},
+      {"not a number", {"0,0", "abc,4"}, 0, 1.0f, 3.0f, true},
+      {"a number with a tail", {"0,0", "2.5s,4"}, 0, 1.0f, 3.0f, true},
+      {"not finite", {"0,0", "nan,inf"}, 0, 1.0f, 3.0f, true},
+      {"empty list", {}, 0, 1.0f, 3.0f, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     PlayEnv env;
     env.h.writeResource("times.plist", plistOfStrings(c.entries));
     PlayEnv::setLevel(c.level);
+    kite::LogCapture log;
     ASSERT_TRUE(EWGame::createScene());
     EXPECT_FLOAT_EQ(EWGame::getGame()->getStarTime1(), c.t1);
     EXPECT_FLOAT_EQ(EWGame::getGame()->getStarTime2(), c.t2);
+    EXPECT_EQ(log.contains("\"times.plist\" entry 1"), c.logged);
   }
 }
 

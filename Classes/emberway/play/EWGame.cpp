@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -172,21 +173,33 @@ void EWGame::readStarTimes() {
   const int level = QFHelper::getInstance()->getCurrentLevel();
   // Entry 0 is never read: entry n belongs to the level with index n - 1.
   if (level < 0 || static_cast<size_t>(level) + 1 >= entries.size()) return;
-  const std::vector<std::string> pieces =
-      QFHelper::gosplit(entries[static_cast<size_t>(level) + 1].asString(), ",");
-  if (pieces.size() != 2) return;
-  starTime1 = parseDecimal(pieces[0]);
-  starTime2 = parseDecimal(pieces[1]);
+  const kite::Value& entry = entries[static_cast<size_t>(level) + 1];
+  if (entry.type() != kite::Value::Type::String) {
+    kite::log("EWGame: \"%s\" entry %d is not a text; the level keeps %.1f and %.1f", kTimesFile,
+              level + 1, starTime1, starTime2);
+    return;
+  }
+  const std::vector<std::string> pieces = QFHelper::gosplit(entry.asString(), ",");
+  float first = 0;
+  float second = 0;
+  if (pieces.size() != 2 || !parseDecimal(pieces[0], first) || !parseDecimal(pieces[1], second)) {
+    kite::log("EWGame: \"%s\" entry %d \"%s\" is not two numbers; the level keeps %.1f and %.1f",
+              kTimesFile, level + 1, entry.asString().c_str(), starTime1, starTime2);
+    return;
+  }
+  starTime1 = first;
+  starTime2 = second;
 }
 
-float EWGame::parseDecimal(const std::string& text) {
-  float value = 0;
+bool EWGame::parseDecimal(const std::string& text, float& value) {
   const char* first = text.data();
   const char* last = first + text.size();
-  while (first != last && (*first == ' ' || *first == '\t')) ++first;
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (first != last && blank(*first)) ++first;
+  while (last != first && blank(last[-1])) --last;
   if (first != last && *first == '+') ++first;
-  std::from_chars(first, last, value);
-  return value;
+  const std::from_chars_result read = std::from_chars(first, last, value);
+  return read.ec == std::errc() && read.ptr == last && std::isfinite(value);
 }
 
 std::string EWGame::currentLevelFile() {

@@ -323,8 +323,9 @@ class EWGame : public kite::Layer {
   void addShapeButton(kite::ControlButton* button, const kite::Vec2& position);
   void readStarTimes();
   void resetAttempt();
-  // A decimal number in any locale; 0 when the text does not start with one.
-  static float parseDecimal(const std::string& text);
+  // A finite decimal number in any locale, blanks around it allowed; false
+  // (value unspecified) when the text is anything else.
+  static bool parseDecimal(const std::string& text, float& value);
   // The level list's entry at the current level index; "level_1" past its
   // end.
   static std::string currentLevelFile();
