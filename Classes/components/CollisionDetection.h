@@ -37,8 +37,8 @@ class CollisionDetection {
 
  private:
   CollisionDetection();
-  // Builds the solid-colour program when it is not built yet; false when
-  // its files are missing or it does not build.
+  // Builds the solid-colour program on first use; false when its files are
+  // missing or it does not build.
   bool ensureProgram();
   void drawSolid(kite::Sprite* sprite, int red, int blue);
 
