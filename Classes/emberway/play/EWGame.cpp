@@ -374,13 +374,3 @@ void EWGame::showTutWord(const std::string& text) {
   }
   kite::log("EWGame: showTutWord(\"%s\") (tutorial lines not built yet)", text.c_str());
 }
-
-// Minimal stand-in: level completion is not built yet.
-void EWGame::showGameCompleteDelay(float delay) {
-  kite::log("EWGame: showGameCompleteDelay(%.2f) (completion not built yet)", delay);
-}
-
-// Minimal stand-in: the revive offer is not built yet.
-void EWGame::showPreGameCompleteRelife() {
-  kite::log("EWGame: showPreGameCompleteRelife() (revive offer not built yet)");
-}
