@@ -615,6 +615,7 @@ void EWGame::showPreGameCompleteRelife() {
     reviveAlert->addChild(message, 2);
   }
   reviveAlert->showInNode(this);
+  kite::log("EWGame: show revive offer (level %d)", number);
   if (ok)
     ok->addTargetWithActionForControlEvents(this, &EWGame::reviveTappedYes,
                                             kite::Control::EventType::TouchUpInside);
