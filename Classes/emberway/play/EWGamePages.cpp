@@ -182,6 +182,8 @@ void EWGame::settingsButtonTapped(kite::Object* sender, kite::Control::EventType
     default:
       break;
   }
+  kite::log("EWGame: settings: music volume %.2f, effect volume %.2f",
+            audio.getBackgroundMusicVolume(), audio.getEffectsVolume());
   updateSettingsPage();
 }
 
