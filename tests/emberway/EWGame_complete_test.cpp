@@ -95,9 +95,10 @@ TEST(EWGameCompleteTest, TimeRatingFromTheTwoThresholds) {
   const struct {
     float elapsed;
     int rating;
-  } cases[] = {{0.5f, 3}, {8.0f, 3}, {8.01f, 2}, {14.0f, 2}, {14.01f, 1}, {100.0f, 1},
-               {std::nanf(""), 1}};
-  for (const auto& c : cases) EXPECT_EQ(EWGame::timeRating(c.elapsed, 8, 14), c.rating) << c.elapsed;
+  } cases[] = {{0.5f, 3},   {8.0f, 3},   {8.01f, 2},        {14.0f, 2},
+               {14.01f, 1}, {100.0f, 1}, {std::nanf(""), 1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(EWGame::timeRating(c.elapsed, 8, 14), c.rating) << c.elapsed;
 }
 
 TEST(EWGameCompleteTest, LightsIntoTheJarGrowWithTheLevel) {
@@ -155,8 +156,7 @@ TEST(EWGameCompleteTest, SequenceDimsFliesLightsAndReportsTheNewBestLevel) {
   EXPECT_EQ(reports[0],
             R"({"calling_method_name":"reportScore","calling_method_params":{"bestLevel":"4"}})");
   ASSERT_EQ(sentNamed("logInUmeng").size(), 1u);
-  EXPECT_NE(sentNamed("logInUmeng")[0].find(R"("event":"bestLevel","sub":"4")"),
-            std::string::npos);
+  EXPECT_NE(sentNamed("logInUmeng")[0].find(R"("event":"bestLevel","sub":"4")"), std::string::npos);
   EXPECT_EQ(helper->getCountOfThings(EWGame::kKeyLatestLevel), 4);
   ASSERT_TRUE(env.game->getCompletePage());
   EXPECT_EQ(env.game->getCompletePage()->getLocalZOrder(), EWGame::kCompletePageDepth);
@@ -240,9 +240,10 @@ TEST(EWGameCompleteTest, FirstPassStoresProgressAndShowsTheRating) {
     kite::Settings::shared().setStringForKey(EWHero::lastPosKey(4), "1.00,2.00");
     env.game->setElapsedTime(c.elapsed);
     env.game->showGameComplete(true);
-    EXPECT_EQ(sentNamed("showFullScreenAds"),
-              std::vector<std::string>{
-                  R"({"calling_method_name":"showFullScreenAds","calling_method_params":{"lv":"3","pass":"1"}})"});
+    EXPECT_EQ(
+        sentNamed("showFullScreenAds"),
+        std::vector<std::string>{
+            R"({"calling_method_name":"showFullScreenAds","calling_method_params":{"lv":"3","pass":"1"}})"});
     EXPECT_EQ(helper->getCountOfThings(EWGame::kKeyLatestLevel), 4);
     EXPECT_EQ(kite::Settings::shared().getIntegerForKey(QFHelper::kCurrentLevelKey, -1), 4);
     EXPECT_EQ(helper->getCurrentLevel(), 4);
@@ -307,7 +308,8 @@ TEST(EWGameCompleteTest, StarLegendTellsTheThresholds) {
     kite::Node* row = legend->getChildren().at(r);
     const std::vector<kite::Sprite*> stars = spritesOf(row, "wisp_time_star_02.png");
     ASSERT_EQ(stars.size(), rows[r].stars.size());
-    for (size_t i = 0; i < stars.size(); ++i) expectAt(stars[i], kite::Vec2(rows[r].stars[i], rows[r].y));
+    for (size_t i = 0; i < stars.size(); ++i)
+      expectAt(stars[i], kite::Vec2(rows[r].stars[i], rows[r].y));
     const std::vector<kite::Label*> labels = labelsOf(row);
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_EQ(labels[0]->getString(), rows[r].text);
@@ -349,9 +351,10 @@ TEST(EWGameCompleteTest, FailedPageShowsTheRecordOrTheBest) {
     ASSERT_TRUE(env.game->colorButtonTappedAsType(2));
     env.h.stepSeconds(0.5);
     env.game->showGameComplete(false);
-    EXPECT_EQ(sentNamed("showFullScreenAds"),
-              std::vector<std::string>{
-                  R"({"calling_method_name":"showFullScreenAds","calling_method_params":{"lv":"2","pass":"0"}})"});
+    EXPECT_EQ(
+        sentNamed("showFullScreenAds"),
+        std::vector<std::string>{
+            R"({"calling_method_name":"showFullScreenAds","calling_method_params":{"lv":"2","pass":"0"}})"});
     EXPECT_EQ(helper->getCurrentLevel(), 2);
     EXPECT_TRUE(env.game->getLevelNotPassed());
     kite::Node* page = env.page();
@@ -370,8 +373,8 @@ TEST(EWGameCompleteTest, FailedPageShowsTheRecordOrTheBest) {
     ASSERT_EQ(stars.size(), c.smallStars);
     for (size_t k = 0; k < stars.size(); ++k) {
       EXPECT_FLOAT_EQ(stars[k]->getScale(), 0.4f);
-      expectAt(stars[k], best->getPosition() +
-                             kite::Vec2(best->getContentSize().width + 25.0f * k, 0));
+      expectAt(stars[k],
+               best->getPosition() + kite::Vec2(best->getContentSize().width + 25.0f * k, 0));
     }
     EXPECT_EQ(helper->getCountOfThings(EWGame::levelBestKey(2)), c.bestAfter);
     // A record marks where she last stood; a passed level keeps no marker.

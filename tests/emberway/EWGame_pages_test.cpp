@@ -98,8 +98,10 @@ TEST(EWGamePagesTest, SettingsSwitchTheVolumesAndStoreNothing) {
     float music;
     float effects;
     uint8_t musicOn, musicOff, soundOn, soundOff;
-  } steps[] = {{112, 0, 0.7f, 150, 255, 255, 150},    {111, 0.1f, 0.7f, 255, 150, 255, 150},
-               {114, 0.1f, 0, 255, 150, 150, 255},    {113, 0.1f, 1.5f, 255, 150, 255, 150},
+  } steps[] = {{112, 0, 0.7f, 150, 255, 255, 150},
+               {111, 0.1f, 0.7f, 255, 150, 255, 150},
+               {114, 0.1f, 0, 255, 150, 150, 255},
+               {113, 0.1f, 1.5f, 255, 150, 255, 150},
                {115, 0.1f, 1.5f, 255, 150, 255, 150}};
   for (const auto& s : steps) {
     tap(s.tag);
@@ -133,13 +135,14 @@ TEST(EWGamePagesTest, HowToPlayTextFontAndSizeByLanguage) {
     const char* font;
     float size;
   } cases[] = {
-      {kite::LanguageType::Chinese, "\n-点击下一步对应的形状向前跳\n\n-避免被黑暗追上", "yh.ttf", 16},
+      {kite::LanguageType::Chinese, "\n-点击下一步对应的形状向前跳\n\n-避免被黑暗追上", "yh.ttf",
+       16},
       {kite::LanguageType::Japanese, "\n-次の対応する図形をクリックして", "yh.ttf", 16},
       {kite::LanguageType::French, "\n-Cliquer le dessin du prochain pas", "yh.ttf", 16},
       {kite::LanguageType::Korean, "\n-다음 대응한 이미지”를 클릭하고", "yh.ttf", 16},
       {kite::LanguageType::Spanish, "\n-Haga clic en los siguientes gráficos", "yh.ttf", 16},
-      {kite::LanguageType::German, "\n-Tap and match the shape of next step to jump forward\n-Avoid",
-       "ws.ttf", 13},
+      {kite::LanguageType::German,
+       "\n-Tap and match the shape of next step to jump forward\n-Avoid", "ws.ttf", 13},
   };
   for (const auto& c : cases) {
     PagesEnv env(c.language);
@@ -219,19 +222,17 @@ TEST(EWGamePagesTest, StoreButtonsSendTheirMessagesWithoutParameters) {
   const struct {
     Handler handler;
     const char* name;
-  } cases[] = {{&EWGame::fbButtonTapped, "openFacebook"},
-               {&EWGame::weiboButtonTapped, "openTwitter"},
-               {&EWGame::ourAppsButtonTapped, "openOurApps"},
-               {&EWGame::rateButtonTapped, "tslRate"},
-               {&EWGame::showGameCenter, "popRank"},
-               {&EWGame::moreAppsButtonTapped, "tslRate"},
-               {&EWGame::shareButtonTapped, "tslShare"}};
+  } cases[] = {
+      {&EWGame::fbButtonTapped, "openFacebook"},     {&EWGame::weiboButtonTapped, "openTwitter"},
+      {&EWGame::ourAppsButtonTapped, "openOurApps"}, {&EWGame::rateButtonTapped, "tslRate"},
+      {&EWGame::showGameCenter, "popRank"},          {&EWGame::moreAppsButtonTapped, "tslRate"},
+      {&EWGame::shareButtonTapped, "tslShare"}};
   for (const auto& c : cases) {
     kite::PlatformChannel::shared().clearRecord();
     (env.game->*c.handler)(nullptr, kTap);
-    EXPECT_EQ(kite::PlatformChannel::shared().sent(),
-              std::vector<std::string>{std::string("{\"calling_method_name\":\"") + c.name +
-                                       "\"}"});
+    EXPECT_EQ(
+        kite::PlatformChannel::shared().sent(),
+        std::vector<std::string>{std::string("{\"calling_method_name\":\"") + c.name + "\"}"});
   }
 }
 
@@ -262,7 +263,8 @@ TEST(EWGamePagesTest, ShareOfTheFirstLevelNamesLevelOne) {
     env.game->shareResultButtonTapped(nullptr, kTap);
     const std::string expected =
         std::string(R"({"calling_method_name":"share","calling_method_params":{"text":")") +
-        (passed ? "I finally pass LEVEL 1 of #Emberway " : "I complete 0% in LEVEL 1 of #Emberway ") +
+        (passed ? "I finally pass LEVEL 1 of #Emberway "
+                : "I complete 0% in LEVEL 1 of #Emberway ") +
         EWGame::shareAddress() + "\"}}";
     EXPECT_EQ(kite::PlatformChannel::shared().sent(), std::vector<std::string>{expected});
   }

@@ -46,12 +46,11 @@ struct ReviveEnv : PlayEnv {
     useLevelCount(20);
     PlatformBridge::shared().reset();
     for (const char* sound : {"1.mp3", "2.mp3", "error1.mp3"}) h.writeResource(sound, "tone");
-    h.writeResource("level_" + std::to_string(level + 1) + ".scene",
-                    play_test::level({block(0, 0, "1"), block(40, 0, "2"), block(80, 0, "1"),
-                                      block(120, 0, "2", EWBlock::kTagGoal),
-                                      hazard("EWCrashingBoom", 10, 25),
-                                      hazard("EWGroundStab", 12, 20),
-                                      hazard("EWCrashingBoom", 70, 25)}));
+    h.writeResource(
+        "level_" + std::to_string(level + 1) + ".scene",
+        play_test::level({block(0, 0, "1"), block(40, 0, "2"), block(80, 0, "1"),
+                          block(120, 0, "2", EWBlock::kTagGoal), hazard("EWCrashingBoom", 10, 25),
+                          hazard("EWGroundStab", 12, 20), hazard("EWCrashingBoom", 70, 25)}));
     QFHelper::getInstance()->setSkipLevelOpen(true);
     setLevel(level);
     h.runScene(EWGame::createScene());

@@ -6,10 +6,9 @@
 // attempt, and the goal of the last level. Outcomes come from the log, the
 // audio log, the bridge transcript and the stored settings.
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
@@ -70,7 +69,8 @@ void writeFile(const std::string& path, const std::string& text) {
 }
 
 std::string plist(const std::vector<std::string>& entries) {
-  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n";
+  std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n";
   for (const std::string& e : entries) xml += "  <string>" + e + "</string>\n";
   return xml + "</array>\n</plist>\n";
 }
@@ -113,8 +113,7 @@ class HostEmberwayCompleteTest : public ::testing::Test {
     while (dirent* entry = ::readdir(publish)) {
       const std::string name = entry->d_name;
       if (name == "." || name == ".." || name == "lv.plist" || name == "times.plist") continue;
-      ASSERT_EQ(::symlink((demo + "/publish/" + name).c_str(),
-                          (root + "/publish/" + name).c_str()),
+      ASSERT_EQ(::symlink((demo + "/publish/" + name).c_str(), (root + "/publish/" + name).c_str()),
                 0);
     }
     ::closedir(publish);
@@ -124,13 +123,15 @@ class HostEmberwayCompleteTest : public ::testing::Test {
 
   std::vector<Line> play(const std::string& script, int level, double seconds,
                          const std::string& shotsAt, const std::string& replies = "") {
-    std::string args = "--level " + std::to_string(level) +
-                       " --frame 480x320 --start-time 2026-03-01T08:00:00Z --utc-offset 0 --audio-log "
-                       "--log-frames --resources " +
-                       root + " --writable " + dir + "/w --input " + HOST_SCRIPTS_DIR + "/" +
-                       script + " --seconds " + std::to_string(seconds) + " --screenshots " + dir +
-                       "/shots --screenshot-at " + shotsAt;
-    if (!replies.empty()) args += std::string(" --bridge-replies ") + HOST_SCRIPTS_DIR + "/" + replies;
+    std::string args =
+        "--level " + std::to_string(level) +
+        " --frame 480x320 --start-time 2026-03-01T08:00:00Z --utc-offset 0 --audio-log "
+        "--log-frames --resources " +
+        root + " --writable " + dir + "/w --input " + HOST_SCRIPTS_DIR + "/" + script +
+        " --seconds " + std::to_string(seconds) + " --screenshots " + dir +
+        "/shots --screenshot-at " + shotsAt;
+    if (!replies.empty())
+      args += std::string(" --bridge-replies ") + HOST_SCRIPTS_DIR + "/" + replies;
     const HostRun r = runHost(args);
     EXPECT_EQ(r.exitCode(), 0) << r.output;
     return framedLines(r.output);
@@ -236,8 +237,10 @@ TEST_F(HostEmberwayCompleteTest, AcceptedReviveStandsHerOnHerBlockWithTheDarknes
   EXPECT_GT(deaths[1].frame, collapses[1].frame);
   EXPECT_EQ(matching(lines, "EWGame: show revive offer").size(), 1u);
   EXPECT_EQ(firstFrame(lines, "show game com"), deaths[1].frame + 24);
-  EXPECT_EQ(sent(R"({"calling_method_name":"showFullScreenAds","calling_method_params":{"lv":"0","pass":"0"}})"),
-            1u);
+  EXPECT_EQ(
+      sent(
+          R"({"calling_method_name":"showFullScreenAds","calling_method_params":{"lv":"0","pass":"0"}})"),
+      1u);
 }
 
 TEST_F(HostEmberwayCompleteTest, RefusedReviveShowsTheFailedPageWithTheRecordAndShares) {
@@ -249,8 +252,11 @@ TEST_F(HostEmberwayCompleteTest, RefusedReviveShowsTheFailedPageWithTheRecordAnd
   const long page = firstFrame(lines, "show game com");
   EXPECT_GT(page, frameAt(6.5));
   EXPECT_LT(page, frameAt(6.5) + 20);
-  EXPECT_EQ(firstFrame(lines, R"(bridge> {"calling_method_name":"showFullScreenAds","calling_method_params":{"lv":"0","pass":"0"}})"),
-            page);
+  EXPECT_EQ(
+      firstFrame(
+          lines,
+          R"(bridge> {"calling_method_name":"showFullScreenAds","calling_method_params":{"lv":"0","pass":"0"}})"),
+      page);
   EXPECT_EQ(matching(lines, R"("calling_method_name":"showVideoAd")").size(), 0u);
   // One correct jump of the five after the start block: 20 %, a new record.
   const Stored s = stored();
@@ -261,8 +267,9 @@ TEST_F(HostEmberwayCompleteTest, RefusedReviveShowsTheFailedPageWithTheRecordAnd
   EXPECT_NE(s.lastPos0, "");
   const std::vector<std::string> all = transcript();
   ASSERT_FALSE(all.empty());
-  EXPECT_EQ(all.back(),
-            R"({"calling_method_name":"share","calling_method_params":{"text":"I complete 20% in LEVEL 1 of #Emberway https://play.google.com/store/apps/details?id=com.quillfen.emberway"}})");
+  EXPECT_EQ(
+      all.back(),
+      R"({"calling_method_name":"share","calling_method_params":{"text":"I complete 20% in LEVEL 1 of #Emberway https://play.google.com/store/apps/details?id=com.quillfen.emberway"}})");
 }
 
 TEST_F(HostEmberwayCompleteTest, SettingsPageSwitchesMusicAndSoundForTheRun) {
@@ -271,10 +278,9 @@ TEST_F(HostEmberwayCompleteTest, SettingsPageSwitchesMusicAndSoundForTheRun) {
             frameAt(4.5) + 1);
   const std::vector<Line> changes = matching(lines, "EWGame: settings: ");
   ASSERT_EQ(changes.size(), 4u);
-  const char* const texts[] = {"music volume 0.00, effect volume 1.50",
-                               "music volume 0.10, effect volume 1.50",
-                               "music volume 0.10, effect volume 0.00",
-                               "music volume 0.10, effect volume 1.50"};
+  const char* const texts[] = {
+      "music volume 0.00, effect volume 1.50", "music volume 0.10, effect volume 1.50",
+      "music volume 0.10, effect volume 0.00", "music volume 0.10, effect volume 1.50"};
   const double at[] = {6.0, 6.5, 7.0, 7.5};
   for (size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(changes[i].text, std::string("EWGame: settings: ") + texts[i]);
@@ -289,8 +295,11 @@ TEST_F(HostEmberwayCompleteTest, LastLevelGoalShowsTheFinalLineAndStartsOverNext
   const std::vector<Line> lines = play("emberway_level2_ordered.txt", 1, 15, "9,14.9");
   const long goal = firstFrame(lines, "show game com delay");
   ASSERT_GT(goal, 0);
-  EXPECT_EQ(firstFrame(lines, R"(bridge> {"calling_method_name":"reportScore","calling_method_params":{"bestLevel":"2"}})"),
-            goal + kGoalToPage);
+  EXPECT_EQ(
+      firstFrame(
+          lines,
+          R"(bridge> {"calling_method_name":"reportScore","calling_method_params":{"bestLevel":"2"}})"),
+      goal + kGoalToPage);
   // No complete page after the last level.
   EXPECT_EQ(matching(lines, "show game com").size(), 1u);
   EXPECT_EQ(matching(lines, "showFullScreenAds").size(), 0u);

@@ -34,8 +34,8 @@ struct Step {
 void PrintTo(const Step& s, std::ostream* os) { *os << "[f" << s.frame << "] " << s.text; }
 
 std::vector<Step> steps(const std::vector<Line>& lines) {
-  static const char* const kKinds[] = {
-      "audio> ", "bridge> ", "D/EWGame: ", "die from ", "hero die", "EWGame: show", "show game com"};
+  static const char* const kKinds[] = {"audio> ",  "bridge> ",     "D/EWGame: ",   "die from ",
+                                       "hero die", "EWGame: show", "show game com"};
   std::vector<Step> out;
   for (const Line& l : lines)
     for (const char* kind : kKinds)

@@ -373,7 +373,6 @@ class EWGame : public kite::Layer {
   bool completePageButtonActed = false;
 
  public:
-
  protected:
   // The level checker derives a probe that lends a level graph the play
   // layer's searches without building the layer.

@@ -189,7 +189,8 @@ void EWGame::runJarStep(kite::Node* overlay) {
   jar->setPosition(VisibleRect::center());
   jar->setCascadeOpacityEnabled(true);
   jar->setOpacity(0);
-  if (kite::Node* front = jar->getChildByTag(kTagJarFront)) jar->reorderChild(front, kJarFrontDepth);
+  if (kite::Node* front = jar->getChildByTag(kTagJarFront))
+    jar->reorderChild(front, kJarFrontDepth);
 
   const QFHelper* helper = QFHelper::getInstance();
   const int level = helper->getCurrentLevel();
@@ -221,7 +222,8 @@ void EWGame::flyLightsInto(kite::Node* jar, int count) {
     if (!light) continue;
     light->setPosition(kLightStart);
     jar->addChild(light, 0);
-    const kite::Vec2 start = convertToNodeSpace(kite::Vec2(QFHelper::random(-30, 30), 1.5f * centerY));
+    const kite::Vec2 start =
+        convertToNodeSpace(kite::Vec2(QFHelper::random(-30, 30), 1.5f * centerY));
     std::vector<kite::Vec2> path;
     path.reserve(20);
     path.push_back(start);
@@ -231,7 +233,8 @@ void EWGame::flyLightsInto(kite::Node* jar, int count) {
     if (static_cast<size_t>(i) < slots.size()) {
       end = slots[static_cast<size_t>(i)];
     } else {
-      size_t pick = static_cast<size_t>(static_cast<unsigned>(QFHelper::random(0, 1) * slots.size()));
+      size_t pick =
+          static_cast<size_t>(static_cast<unsigned>(QFHelper::random(0, 1) * slots.size()));
       if (pick >= slots.size()) pick = slots.size() - 1;
       end = slots[pick];
     }
@@ -370,13 +373,13 @@ void EWGame::showGameComplete(bool passed) {
   const int percent = static_cast<int>(calculateCurrentProgress() * 100);
   const int attemptsLevel = passed ? helper->getCurrentLevel() - 1 : helper->getCurrentLevel();
   kite::Label* progress = pageLabel(formatInt(" %d%%", percent), 40, kite::Vec2(0, 0.5f));
-  kite::Label* time = pageLabel(
-      helper->localizedString("Time") + ": " + convertSecondsToTimeString(elapsedTime), 20,
-      kite::Vec2(0, 0.5f));
-  kite::Label* attempts = pageLabel(
-      helper->localizedString("Attempts") + "# " +
-          std::to_string(helper->getCountOfThings(levelAttemptsKey(attemptsLevel))),
-      20, kite::Vec2(0, 0.5f));
+  kite::Label* time =
+      pageLabel(helper->localizedString("Time") + ": " + convertSecondsToTimeString(elapsedTime),
+                20, kite::Vec2(0, 0.5f));
+  kite::Label* attempts =
+      pageLabel(helper->localizedString("Attempts") + "# " +
+                    std::to_string(helper->getCountOfThings(levelAttemptsKey(attemptsLevel))),
+                20, kite::Vec2(0, 0.5f));
   for (kite::Label* label : {progress, time, attempts})
     if (label) page->addChild(label);
 
@@ -428,13 +431,14 @@ void EWGame::layOutPassedPage(kite::Node* page, kite::Label* progress) {
     page->addChild(star);
     star->setPosition(page->convertToNodeSpace(kite::Vec2(135 + 50.0f * i, 145)));
     star->setScale(0);
-    star->runAction(kite::Sequence::create(
-        kite::DelayTime::create(static_cast<float>(i) * 0.2f),
-        kite::EaseBackOut::create(kite::ScaleTo::create(0.3f, 1.0f))));
+    star->runAction(
+        kite::Sequence::create(kite::DelayTime::create(static_cast<float>(i) * 0.2f),
+                               kite::EaseBackOut::create(kite::ScaleTo::create(0.3f, 1.0f))));
   }
   const int played = helper->getCurrentLevel() - 1;
   const std::string key = levelRateKey(played);
-  if (rating > helper->getCountOfThings(key)) QFHelper::getInstance()->setCountOfThings(key, rating);
+  if (rating > helper->getCountOfThings(key))
+    QFHelper::getInstance()->setCountOfThings(key, rating);
 
   const kite::Vec2 top = VisibleRect::top();
   const kite::Vec2 right = VisibleRect::right();
@@ -470,8 +474,8 @@ void EWGame::layOutFailedPage(kite::Node* page, kite::Label* progress, int perce
             pageLabel(helper->localizedString("NEW RECORD!"), 20, kite::Vec2(0, 0))) {
       line->setPosition(at);
       page->addChild(line);
-      line->runAction(kite::RepeatForever::create(kite::Sequence::create(
-          kite::FadeTo::create(0.8f, 130), kite::FadeIn::create(0.8f))));
+      line->runAction(kite::RepeatForever::create(
+          kite::Sequence::create(kite::FadeTo::create(0.8f, 130), kite::FadeIn::create(0.8f))));
     }
     helper->setCountOfThings(levelBestKey(level), percent);
   } else {

@@ -337,8 +337,7 @@ std::string EWGame::shareText(bool passed, bool chinese, int number, float progr
 
 // On a passed page the current level index already names the next level,
 // which is the played level's number counted from 1.
-void EWGame::shareResultButtonTapped(kite::Object* /*sender*/,
-                                     kite::Control::EventType /*event*/) {
+void EWGame::shareResultButtonTapped(kite::Object* /*sender*/, kite::Control::EventType /*event*/) {
   const float progress = calculateCurrentProgress();
   const int index = QFHelper::getInstance()->getCurrentLevel();
   const bool passed = !levelNotPassed;
