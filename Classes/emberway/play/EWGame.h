@@ -4,8 +4,10 @@
 // and the state of the attempt. enterLevel() is the one way into a level from
 // outside a play scene. Main thread only. The class is one, its code split
 // by concern: EWGame.cpp (scene, entry, backdrop), EWGameStep.cpp (the
-// per-frame step and darkness), EWGameLevelLoad.cpp, EWGameHomePage.cpp and
-// EWGameTaps.cpp (taps and hazards spawned at run time).
+// per-frame step and darkness), EWGameLevelLoad.cpp, EWGameHomePage.cpp,
+// EWGameTaps.cpp (taps and hazards spawned at run time), EWGameComplete.cpp
+// (completion, revive offer, complete page) and EWGamePages.cpp (settings,
+// how-to-play, about and share).
 #pragma once
 
 #include <string>
