@@ -39,7 +39,9 @@ std::string hazard(const char* cls, float x, float y) {
 }
 
 // Level index `level` of 20: four blocks in a row, a crashing stone and a
-// spike 30 units behind the second block and a stone 30 units ahead of it.
+// spike just behind the second block (below the heroine's way) and a stone
+// 30 units ahead of it. The hazards are held still and marked active, so
+// that only the revive changes them.
 struct ReviveEnv : PlayEnv {
   explicit ReviveEnv(int level = 2, bool revive = true) {
     setupQFLoaderLibrary();
@@ -49,13 +51,22 @@ struct ReviveEnv : PlayEnv {
     h.writeResource(
         "level_" + std::to_string(level + 1) + ".scene",
         play_test::level({block(0, 0, "1"), block(40, 0, "2"), block(80, 0, "1"),
-                          block(120, 0, "2", EWBlock::kTagGoal), hazard("EWCrashingBoom", 10, 25),
-                          hazard("EWGroundStab", 12, 20), hazard("EWCrashingBoom", 70, 25)}));
+                          block(120, 0, "2", EWBlock::kTagGoal), hazard("EWCrashingBoom", 30, 5),
+                          hazard("EWGroundStab", 32, 8), hazard("EWCrashingBoom", 70, 25)}));
     QFHelper::getInstance()->setSkipLevelOpen(true);
     setLevel(level);
     h.runScene(EWGame::createScene());
     game = EWGame::getGame();
     game->setVideoReviveEnabled(revive);
+    for (kite::Node* child : game->getLevelNode()->getChildren()) {
+      if (auto* stone = dynamic_cast<EWCrashingBoom*>(child)) {
+        stone->stopAllActions();
+        stone->setIsActive(true);
+      } else if (auto* spike = dynamic_cast<EWGroundStab*>(child)) {
+        spike->stopAllActions();
+        spike->setIsActive(true);
+      }
+    }
     h.stepSeconds(1.5);
     hero = game->getHero();
     kite::PlatformChannel::shared().clearRecord();
@@ -210,6 +221,7 @@ TEST(EWGameReviveTest, ReviveSwitchesOffOnlyTheHazardsBehindAndNearHer) {
   EXPECT_FALSE(behind->isVisible());
   EXPECT_FALSE(spike->getIsActive());
   EXPECT_FALSE(spike->isVisible());
+  EXPECT_TRUE(ahead->getIsActive());
   EXPECT_TRUE(ahead->isVisible());
 }
 
