@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -134,7 +135,11 @@ class HostEmberwayCompleteTest : public ::testing::Test {
       args += std::string(" --bridge-replies ") + HOST_SCRIPTS_DIR + "/" + replies;
     const HostRun r = runHost(args);
     EXPECT_EQ(r.exitCode(), 0) << r.output;
-    return framedLines(r.output);
+    const std::vector<Line> lines = framedLines(r.output);
+    // Each screenshot asked for was written.
+    const size_t shots = 1 + static_cast<size_t>(std::count(shotsAt.begin(), shotsAt.end(), ','));
+    EXPECT_EQ(matching(lines, "I/host: wrote ").size(), shots);
+    return lines;
   }
   Stored stored() const { return readStored(dir + "/w/settings.dat"); }
   std::vector<std::string> transcript() const {
@@ -162,7 +167,7 @@ const char* const kBestLevel1 =
     R"({"calling_method_name":"reportScore","calling_method_params":{"bestLevel":"1"}})";
 
 void HostEmberwayCompleteTest::expectPass(const PassRun& run) {
-  const std::vector<Line> lines = play(run.script, 0, run.seconds, "f700,f900");
+  const std::vector<Line> lines = play(run.script, 0, run.seconds, "f700,f870");
   // The last jump is a long one (0.4 s) onto the goal.
   const long goal = frameAt(run.lastTap) + 24;
   EXPECT_EQ(firstFrame(lines, "audio> effect reach_end.mp3"), goal);
