@@ -3,7 +3,6 @@
 #include <jansson.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 
 #include "HostLog.h"
@@ -13,13 +12,10 @@
 
 namespace {
 
+// "+N": N more frames, bounded like the script's frame numbers.
 bool parseDelay(const std::string& word, long& frames) {
-  if (word.size() < 2 || word[0] != '+') return false;
-  char* end = nullptr;
-  long n = std::strtol(word.c_str() + 1, &end, 10);
-  if (*end || n < 0 || n > 10000000) return false;
-  frames = n;
-  return true;
+  return word.size() >= 2 && word[0] == '+' &&
+         parseScriptInteger(word.substr(1), 0, kMaxScriptFrame, frames);
 }
 
 // Splits off the first blank-separated word of `rest`.

@@ -13,7 +13,9 @@
 
 #include "AudioLog.h"
 #include "BridgeEndpoint.h"
+#include "FrameHashes.h"
 #include "HostLog.h"
+#include "StopSignals.h"
 #include "kite/Application.h"
 #include "kite/Audio.h"
 #include "kite/Clock.h"
@@ -181,6 +183,8 @@ void Host::deliver(const ScriptEvent& e) {
 }
 
 int Host::run() {
+  // Before the audio start-up, which leaves handlers already in place alone.
+  StopSignals::install();
   if (!setUp()) return 2;
   BridgeEndpoint bridge;
   std::string bridgeError;
@@ -204,6 +208,15 @@ int Host::run() {
   }
   std::unique_ptr<kite::Renderer> renderer = createRenderer(options_);
   const bool windowed = renderer && renderer->getMode() == kite::RenderMode::Window;
+  FrameHashes hashes;
+  if (!options_.frameHashesFile.empty()) {
+    std::string error;
+    if (!hashes.open(options_.frameHashesFile, error)) {
+      std::fprintf(stderr, "host: %s\n", error.c_str());
+      return 2;
+    }
+    if (!renderer) kite::logTagged(kite::LogLevel::Info, "host", "no frames drawn to hash");
+  }
 
   kite_application_create();
   kite::Application* app = kite::Application::getInstance();
@@ -217,6 +230,8 @@ int Host::run() {
     tearDown();
     return 2;
   }
+  // Again, in case a start-up step put its own in place.
+  StopSignals::install();
 
   kite::SceneManager& sm = kite::SceneManager::shared();
   size_t next = 0;
@@ -225,7 +240,10 @@ int Host::run() {
   const long lastFrame = windowed && !options_.framesGiven ? LONG_MAX : options_.frames;
   size_t nextShot = 0;
   FramePacer pacer;
+  uint64_t drawn = renderer ? renderer->getFramesDrawn() : 0;
   for (; frame <= lastFrame; ++frame) {
+    // A stop signal ends the run between frames.
+    if (StopSignals::received()) break;
     bool quit = false;
     if (windowed) {
       // The mouse is touch 0; the platform reports frame pixels, y down.
@@ -252,6 +270,10 @@ int Host::run() {
     HostLog::setFrame(frame);
     bridge.beforeFrame(frame);
     sm.tick(kFrameTime);
+    if (renderer && hashes.isOpen() && renderer->getFramesDrawn() != drawn)
+      hashes.add(frame,
+                 renderer->readPixels(0, 0, renderer->getFrameWidth(), renderer->getFrameHeight()));
+    if (renderer) drawn = renderer->getFramesDrawn();
     const auto& shots = options_.screenshotFrames;
     while (nextShot < shots.size() && shots[nextShot] < frame) ++nextShot;
     if (renderer && nextShot < shots.size() && shots[nextShot] == frame)
@@ -261,15 +283,27 @@ int Host::run() {
   // Screenshots without times: the last frame of the run.
   if (renderer && !options_.screenshotDir.empty() && options_.screenshotFrames.empty() && frame > 1)
     saveScreenshot(*renderer, options_.screenshotDir, frame - 1);
+  const int signal = StopSignals::received();
+  if (signal)
+    kite::logTagged(kite::LogLevel::Info, "host", "%s: ending the run", StopSignals::name(signal));
   kite::logTagged(kite::LogLevel::Info, "host", "ran %ld frames", frame - 1);
-  tearDown();
-  return 0;
+  hashes.close();
+  const bool saved = tearDown();
+  if (!saved)
+    kite::logTagged(kite::LogLevel::Info, "host", "the last save of %s failed",
+                    kite::Settings::shared().getPath().c_str());
+  std::fflush(stdout);
+  // A stop signal's status stands over a failed save; one during the
+  // tear-down counts too.
+  if (const int stop = StopSignals::received()) return StopSignals::exitStatus(stop);
+  return saved ? 0 : kExitSaveFailed;
 }
 
-void Host::tearDown() {
+bool Host::tearDown() {
   kite::HttpClient::getInstance()->shutdown();
   kite::SceneManager::shared().reset();
   kite::Audio::shared().reset();
-  kite::Settings::shared().flush();
+  const bool saved = kite::Settings::shared().flush();
   std::fflush(stdout);
+  return saved;
 }

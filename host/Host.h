@@ -29,13 +29,17 @@ class Host {
  public:
   explicit Host(HostOptions options, HostHooks hooks = {})
       : options_(std::move(options)), hooks_(std::move(hooks)) {}
-  // The process exit code.
+  // The process exit code: 0; 2 for bad options or scripts; kExitSaveFailed
+  // when the settings' last save failed; 128 + the signal's number when
+  // SIGINT or SIGTERM ended the run.
   int run();
+  static constexpr int kExitSaveFailed = 1;
 
  private:
   bool setUp();
   void deliver(const ScriptEvent& e);
-  void tearDown();
+  // True when the stored settings hold every change.
+  bool tearDown();
 
   HostOptions options_;
   HostHooks hooks_;

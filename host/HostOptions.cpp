@@ -89,6 +89,8 @@ void printHostHelp() {
       "  --screenshots DIR    write frames as DIR/frame-NNNNN.png (default: the last frame)\n"
       "  --screenshot-at T[,T...]\n"
       "                       frames to write: fNNN, or seconds (the first frame done by then)\n"
+      "  --frame-hashes FILE  write a 64-bit FNV-1a hash of every drawn frame's RGBA pixels,\n"
+      "                       one line a frame: '<frame> <16 hex digits>'\n"
       "  --audio-log          log every sound started (\"audio> effect NAME gain G\")\n"
       "  --log-frames         prefix each log line with its frame as [fNNN]\n"
       "  --quiet              do not print the log\n"
@@ -153,6 +155,9 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, bool& helpShown) {
     } else if (arg == "--screenshots") {
       if (!value(v)) return false;
       o.screenshotDir = v;
+    } else if (arg == "--frame-hashes") {
+      if (!value(v)) return false;
+      o.frameHashesFile = v;
     } else if (arg == "--screenshot-at") {
       if (!value(v)) return false;
       if (!parseFrameList(v, o.screenshotFrames)) {

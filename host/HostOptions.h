@@ -23,12 +23,13 @@ struct HostOptions {
   std::string bridgeReplies;     // scripted bridge replies; none by default
   std::string bridgeTranscript;  // default: <writable>/bridge-transcript.jsonl
   bool quiet = false;
-  bool audioLog = false;     // log every sound started
-  bool logFrames = false;    // prefix log lines with the frame number
-  bool framesGiven = false;  // --frames or --seconds was given
-  bool window = false;       // draw in an SDL2 window, paced in real time
-  std::string firstScene;    // --scene: a scene class started in place of the logo
-  long level = -1;           // --level: the Emberway level entered after the launch
+  bool audioLog = false;        // log every sound started
+  bool logFrames = false;       // prefix log lines with the frame number
+  bool framesGiven = false;     // --frames or --seconds was given
+  bool window = false;          // draw in an SDL2 window, paced in real time
+  std::string firstScene;       // --scene: a scene class started in place of the logo
+  long level = -1;              // --level: the Emberway level entered after the launch
+  std::string frameHashesFile;  // --frame-hashes: a hash of every drawn frame
   std::string screenshotDir;
   std::vector<long> screenshotFrames;  // ascending frame numbers
 };

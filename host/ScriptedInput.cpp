@@ -1,6 +1,8 @@
 #include "ScriptedInput.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -9,35 +11,51 @@ namespace {
 
 constexpr double kFrameTime = 1.0 / 60;
 
+// True when strtol/strtod stopped at the end of the word itself, not at a
+// NUL inside it.
+bool consumedAll(const std::string& word, const char* begin, const char* end) {
+  return end != begin && end == word.c_str() + word.size();
+}
+
+// A finite value that stays finite as a float.
 bool parseFloat(const std::string& word, float& out) {
   char* end = nullptr;
-  double v = std::strtod(word.c_str(), &end);
-  if (end == word.c_str() || *end || !std::isfinite(v)) return false;
+  const double v = std::strtod(word.c_str(), &end);
+  if (!consumedAll(word, word.c_str(), end) || !std::isfinite(v) || std::fabs(v) > FLT_MAX)
+    return false;
   out = static_cast<float>(v);
   return true;
 }
 
-bool parseInt(const std::string& word, int& out) {
-  char* end = nullptr;
-  long v = std::strtol(word.c_str(), &end, 10);
-  if (end == word.c_str() || *end || v < 0 || v > 1000) return false;
+bool parseTouchId(const std::string& word, int& out) {
+  long v = 0;
+  if (!parseScriptInteger(word, 0, 1000, v)) return false;
   out = static_cast<int>(v);
   return true;
 }
 
 }  // namespace
 
-bool parseScriptTime(const std::string& word, long& frame) {
+bool parseScriptInteger(const std::string& word, long min, long max, long& out) {
+  // Only digits: strtol alone would also take blanks and a sign.
+  if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos) return false;
   char* end = nullptr;
-  if (!word.empty() && word[0] == 'f') {
-    long f = std::strtol(word.c_str() + 1, &end, 10);
-    if (end == word.c_str() + 1 || *end || f < 1) return false;
-    frame = f;
-    return true;
-  }
-  double t = std::strtod(word.c_str(), &end);
-  if (end == word.c_str() || *end || !std::isfinite(t) || t < 0 || t > 1e6) return false;
-  frame = static_cast<long>(std::ceil(t / kFrameTime - 1e-9)) + 1;
+  errno = 0;
+  const long v = std::strtol(word.c_str(), &end, 10);
+  if (errno == ERANGE || !consumedAll(word, word.c_str(), end) || v < min || v > max) return false;
+  out = v;
+  return true;
+}
+
+bool parseScriptTime(const std::string& word, long& frame) {
+  if (!word.empty() && word[0] == 'f')
+    return parseScriptInteger(word.substr(1), 1, kMaxScriptFrame, frame);
+  char* end = nullptr;
+  const double t = std::strtod(word.c_str(), &end);
+  if (!consumedAll(word, word.c_str(), end) || !std::isfinite(t) || t < 0) return false;
+  const double f = std::ceil(t / kFrameTime - 1e-9) + 1;
+  if (f > static_cast<double>(kMaxScriptFrame)) return false;
+  frame = static_cast<long>(f);
   return true;
 }
 
@@ -66,7 +84,7 @@ bool parseScript(const std::string& text, const std::string& fileName,
     const std::string& cmd = w[1];
     if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "cancel") {
       if (w.size() != 5) return fail(cmd + " takes <id> <x> <y>");
-      if (!parseInt(w[2], e.touchId)) return fail("bad touch id '" + w[2] + "'");
+      if (!parseTouchId(w[2], e.touchId)) return fail("bad touch id '" + w[2] + "'");
       if (!parseFloat(w[3], e.x) || !parseFloat(w[4], e.y)) return fail("bad coordinates");
       e.kind = cmd == "down"   ? ScriptEvent::Kind::TouchDown
                : cmd == "move" ? ScriptEvent::Kind::TouchMove

@@ -14,9 +14,18 @@ struct ScriptEvent {
   int line = 0;
 };
 
+// The last frame a script may name (about 11.5 days of frames); seconds are
+// bounded to match. Keeps frame arithmetic far from overflow.
+constexpr long kMaxScriptFrame = 60000000;
+
 // A script time: "f12" is frame 12; "1.5" is the first frame that starts at
-// or after 1.5 s (frame 1 starts at 0). False for anything else.
+// or after 1.5 s (frame 1 starts at 0). False for anything else, for frames
+// outside 1..kMaxScriptFrame and for seconds past the last of those frames.
 bool parseScriptTime(const std::string& word, long& frame);
+
+// The whole word as a decimal integer in [min, max]; false for anything else
+// (a trailing byte, a NUL inside the word, a value out of range).
+bool parseScriptInteger(const std::string& word, long min, long max, long& out);
 
 // Parses the whole script; false with `error` set ("file:line: message") on
 // the first bad line. Events come back sorted by frame, stable.

@@ -9,6 +9,8 @@
 #include "EWCrashingBoom.h"
 #include "EWGame.h"
 #include "EWGroundStab.h"
+#include "QFHelper.h"
+#include "QFTrigger.h"
 #include "kite/Node.h"
 
 namespace {
@@ -98,6 +100,7 @@ class Checker {
       checkHazards(blocks);
     }
     checkGoalTags();
+    checkTriggers();
     checkMarkers();
     checkNested();
     probe_ = nullptr;
@@ -169,6 +172,48 @@ class Checker {
                    " on a node that is not an EWBlock: the level has no goal");
   }
 
+  // What each trigger's event would find when it runs.
+  void checkTriggers() {
+    for (kite::Node* child : root_->getChildren())
+      if (auto* trigger = dynamic_cast<QFTrigger*>(child)) checkTrigger(trigger);
+  }
+
+  void checkTrigger(QFTrigger* trigger) {
+    const std::string command = trigger->parameter(QFTrigger::kKeyCommand);
+    const std::string param = trigger->parameter(QFTrigger::kKeyParam);
+    if (command.empty()) {
+      report(Severity::Note, trigger,
+             "trigger without an event (\"t:\"): it fires and does nothing");
+    } else if (command == QFTrigger::kCommandShowHint) {
+      const int tag = QFTrigger::parseInteger(param);
+      if (!root_->getChildByTag(tag))
+        report(Severity::Error, trigger,
+               "\"showHint\" of tag " + std::to_string(tag) +
+                   ", which no child of the root carries: the hint would show nothing");
+    } else if (command == QFTrigger::kCommandUpdateType) {
+      if (!dynamic_cast<EWBlock*>(probe_->findNodeByPos(trigger->getTargetPos())))
+        report(Severity::Error, trigger,
+               "\"updateType\" whose target point has no block as the nearest node within 30 "
+               "units: the event would change nothing");
+    } else if (command == QFTrigger::kCommandShowDialog) {
+      if (QFHelper::gosplit(trigger->getPString(), QFTrigger::kLineSeparator).empty())
+        report(Severity::Error, trigger,
+               "\"showDialog\" without a line: give it the custom property \"pString\", lines "
+               "separated by \"//\"");
+    } else if (command == QFTrigger::kCommandFallStone) {
+      const std::string kind = trigger->parameter(QFTrigger::kKeyKind);
+      if (!kind.empty() && kind != "normal" && kind != "snow" && kind != "volcano")
+        report(Severity::Note, trigger,
+               "stone kind \"" + kind + "\": only \"snow\" and \"volcano\" change the stone");
+    } else if (command != QFTrigger::kCommandFireball && command != QFTrigger::kCommandShowHPBar &&
+               command != QFTrigger::kCommandHideHPBar && command != QFTrigger::kCommandShowTut) {
+      report(Severity::Error, trigger,
+             "unknown event \"" + command +
+                 "\": the trigger would do nothing (fireball, fallstone, showHPBar, hideHPBar, "
+                 "showHint, updateType, showDialog, showTut; case matters)");
+    }
+  }
+
   void checkMarkers() {
     const kite::Node* interval = root_->getChildByTag(EWGame::kTagCollapseInterval);
     if (interval && interval->getPosition().x <= 0)
@@ -188,8 +233,11 @@ class Checker {
       report(Severity::Note, node, "EWBlock inside another node: the level leaves it out");
     else if (dynamic_cast<EWGroundStab*>(node) || dynamic_cast<EWCrashingBoom*>(node))
       report(Severity::Note, node, "hazard inside another node: the level never starts it");
+    else if (dynamic_cast<QFTrigger*>(node))
+      report(Severity::Note, node,
+             "trigger inside another node: its target point is not in the level's space");
     if (dynamic_cast<EWBlock*>(node) || dynamic_cast<EWGroundStab*>(node) ||
-        dynamic_cast<EWCrashingBoom*>(node))
+        dynamic_cast<EWCrashingBoom*>(node) || dynamic_cast<QFTrigger*>(node))
       return;
     for (kite::Node* inner : node->getChildren()) noteNested(inner);
   }

@@ -1,7 +1,7 @@
 // LevelRules: the game's rules for a level file, checked on the graph the
 // scene-file reader built with the app's node classes: the blocks, the
-// start block's cube, the goal, the shapes, the bouncers, and which
-// hazards the blocks take. It asks the play layer's own searches
+// start block's cube, the goal, the shapes, the bouncers, which hazards
+// the blocks take, and what each trigger's event would find. It asks the play layer's own searches
 // (EWGame::getAllBlocksInCurrentLevel, findNearbyAvailableStabs, ...) and
 // the game's tag constants, so it judges a file as the game would load it.
 // Faults are errors; what the game allows but a designer may not mean is a

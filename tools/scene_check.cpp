@@ -13,7 +13,9 @@
 // --root, --search-path and --resolution set up the file look-up the way the
 // game does, so nested files, images, fonts and particle files are found.
 // With --markdown each FILE is a Markdown document whose code blocks fenced
-// as ```json scene are checked (named FILE:LINE).
+// as ```json scene are checked (named FILE:LINE). A file name from data that
+// the look-up refuses (absolute, a ".." part, a NUL byte) is an error even
+// where the game only logs it, as for a particle file's texture.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -131,13 +133,58 @@ bool printIssues(const std::vector<kite::SceneIssue>& issues, bool verbose) {
   return clean;
 }
 
-// The reader's issues of one source, then, for a level read without an
-// error, the level rules.
+// Log lines that refuse a file name from data, collected while a source is
+// read: the reader reports most refusals itself, but names inside the files
+// it opens (a particle file's texture) are only logged.
+std::vector<std::string> g_refusals;
+
+bool endsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool isDataNameRefusal(const std::string& text) {
+  static const std::string kProblems[] = {kite::FileUtils::dataNameProblem("/"),
+                                          kite::FileUtils::dataNameProblem(".."),
+                                          kite::FileUtils::dataNameProblem(std::string(1, '\0'))};
+  if (text.find("refused") == std::string::npos) return false;
+  for (const std::string& problem : kProblems)
+    if (endsWith(text, problem)) return true;
+  return false;
+}
+
+void collectRefusal(const kite::LogLine& line) {
+  if (isDataNameRefusal(line.text)) g_refusals.push_back(line.text);
+}
+
+// The refusals the reader did not report as issues (it logs its issues too),
+// without the logger's "kite: " or "files: " in front.
+std::vector<std::string> unreported(const std::vector<kite::SceneIssue>& issues) {
+  std::vector<std::string> out;
+  for (const std::string& text : g_refusals) {
+    bool reported = false;
+    for (const kite::SceneIssue& issue : issues)
+      reported = reported || endsWith(text, issue.text());
+    if (reported) continue;
+    const size_t colon = text.find(": ");
+    const bool prefixed = colon != std::string::npos && colon > 0 && text.find(' ') == colon + 1;
+    out.push_back(prefixed ? text.substr(colon + 2) : text);
+  }
+  return out;
+}
+
+// The reader's issues of one source and the refusals it logged, then, for a
+// level read without an error, the level rules.
 bool check(const Source& source, const Options& o) {
   kite::RefPtr<kite::SceneReader> reader =
       kite::SceneReader::create(kite::NodeLoaderLibrary::shared());
+  g_refusals.clear();
   kite::RefPtr<kite::Node> root = reader->readFromString(source.text, source.name);
   bool clean = printIssues(reader->getIssues(), o.verbose);
+  for (const std::string& refusal : unreported(reader->getIssues())) {
+    std::printf("%s: %s\n", source.name.c_str(), refusal.c_str());
+    clean = false;
+  }
   if (o.level && clean && root)
     clean = printIssues(LevelRules::check(root.get(), source.text, source.name), o.verbose);
   return clean;
@@ -149,8 +196,9 @@ int main(int argc, char** argv) {
   Options o;
   if (!parse(argc, argv, &o)) return usage("no file to check, or a bad option");
 
-  // The reader's own lines are printed from its issue list.
-  kite::setLogSink([](const kite::LogLine&) {});
+  // The reader's own lines are printed from its issue list; of the rest,
+  // only refused data names are kept.
+  kite::setLogSink(collectRefusal);
   kite::FileUtils& files = kite::FileUtils::shared();
   // Absolute, so that resolved paths read back the same wherever they go.
   char* absolute = realpath(o.root.c_str(), nullptr);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <utility>
 
+#include "QFShop.h"
 #include "kite/Application.h"
 
 namespace kite {
@@ -26,7 +27,7 @@ class GameApp : public kite::Application {
   // scene's attempt counters it resets are named by EWGame.
   static constexpr const char* kSoundOnKey = "soundOn";
   static constexpr const char* kMusicOnKey = "musicOn";
-  static constexpr const char* kFirstShipOwnedKey = "sU:0";
+  static constexpr const char* kFirstShipOwnedKey = QFShop::kFirstShipOwnedKey;
   // Dispatched on the return to the foreground after a rating request.
   static constexpr const char* kRateBackEvent = "rateBack";
   // Search paths appended by the launch, in this order.

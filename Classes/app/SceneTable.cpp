@@ -7,6 +7,7 @@
 #include "NomGameScene.h"
 #include "QFAboutUs.h"
 #include "QFLogoScene.h"
+#include "QFShop.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ const Row kRows[] = {
     {"EWGame", &EWGame::createScene},
     {"EWOverAnimationLayer", &EWOverAnimationLayer::createScene},
     {"NomGameScene", &NomGameScene::createScene},
+    {"QFShop", &QFShop::createScene},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "kite/Config.h"
 #include "kite/ControlButton.h"
 #include "kite/Dictionary.h"
+#include "kite/FileUtils.h"
 #include "kite/Label.h"
 #include "kite/Log.h"
 #include "kite/Platform.h"
@@ -119,6 +120,14 @@ void QFAboutUs::initData() {
   for (int j = 0; j < n; ++j) {
     const std::string& icon = appItems[static_cast<size_t>(2 * j + 1)];
     if (icon.find(kWebScheme) != std::string::npos) continue;
+    // The name comes from the configuration: only a picture of the search
+    // paths, never an absolute path or one leaving them.
+    std::string refusal;
+    if (!kite::FileUtils::shared().isDataFileExist(icon, &refusal)) {
+      const std::string why = refusal.empty() ? "is missing" : "refused: " + refusal;
+      kite::log("QFAboutUs: app icon '%s' %s; its slot stays empty", icon.c_str(), why.c_str());
+      continue;
+    }
     kite::ControlButton* button = QFButton::create(icon, "", "ws.ttf", 0);
     if (!button) continue;
     button->setTag(j);

@@ -181,9 +181,9 @@ QFHelper::~QFHelper() { PlatformBridge::shared().removeGroup(kBridgeGroup); }
 bool QFHelper::init() {
   Node::init();
   kite::random::seed(toSigned32(wallClockMillis32()));
-  currentLevel = kite::Settings::shared().getIntegerForKey(kCurrentLevelKey, 0);
   regenInterval = 600;
   maxPlayTimes = 5.0f;
+  loadShipInfos();
 
   const kite::ValueMap strings = kite::FileUtils::shared().getValueMapFromFile(kStringsFile);
   localizedStrings.clear();
@@ -198,8 +198,7 @@ bool QFHelper::init() {
   }
   loadTranslations(translations->asValueVector());
   loadLevelNames();
-  // Compared unsigned, so a negative stored level starts from 0 as well.
-  if (static_cast<unsigned>(currentLevel) >= levelNames.size()) currentLevel = 0;
+  currentLevel = storedLevel();
   kite::log("getting %d levels", static_cast<int>(levelNames.size()));
 
   missions.emplace_back(kFirstEnterMission, "Enter the first time", 1, true, false);
@@ -239,6 +238,14 @@ std::string QFHelper::localizedString(const std::string& key) const {
 std::vector<std::string> QFHelper::getLevels() const { return levelNames; }
 
 int QFHelper::levelCount() const { return static_cast<int>(levelNames.size()); }
+
+int QFHelper::storedLevel() const {
+  const int level = kite::Settings::shared().getIntegerForKey(kCurrentLevelKey, 0);
+  if (level >= 0 && static_cast<size_t>(level) < levelNames.size()) return level;
+  kite::log("stored %s %d is outside the level list (%d levels); reading 0", kCurrentLevelKey,
+            level, levelCount());
+  return 0;
+}
 
 std::vector<ShipInfo> QFHelper::getAllShipInfos() const { return shipInfos; }
 

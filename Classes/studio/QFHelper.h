@@ -21,7 +21,10 @@
 
 namespace kite {
 class Dictionary;
+class HttpClient;
+class HttpResponse;
 class Label;
+class Scene;
 class SpriteFrame;
 }  // namespace kite
 
@@ -110,6 +113,10 @@ class QFHelper : public kite::Node {
   // A copy of the level list ("level_" + each non-empty entry of "lv.plist").
   std::vector<std::string> getLevels() const;
   int levelCount() const;
+  // The stored "currentLevel" when it indexes the level list, else 0 (logged):
+  // a level below 0 or past the list, or any level while the list is empty.
+  // Every read of the stored level goes through here.
+  int storedLevel() const;
   std::vector<ShipInfo> getAllShipInfos() const;
   // Language number 1, 8, 9, 2 or 5.
   static bool isSupportedLanguageOtherThanEnglish();
@@ -207,12 +214,46 @@ class QFHelper : public kite::Node {
   static float getWorldRotation(const kite::Node* node);
   static std::string convertToLocalFile(const std::string& file);
 
+  // --- play times, music type, note-timing records, ship records ---
+  // Stored settings of the play times ("playNumRemain" always scrambled).
+  static constexpr const char* kPlayNumRemainKey = "playNumRemain";
+  static constexpr const char* kNextHeartTimeKey = "nextTimeToGenerateHeart";
+  // Music of changeBgmToType: type 0 and type 1.
+  static constexpr const char* kBgmType0 = "BGM_02.mp3";
+  static constexpr const char* kBgmType1 = "BGM_01.mp3";
+  // Beats of two items closer than this coincide in filterItems.
+  static constexpr float kSameTimeTolerance = 0.04f;
+  // The ship records' property list: an array of dicts with "name",
+  // "speed", "hp", "price" and "previewFile".
+  static constexpr const char* kShipsFile = "ships.plist";
+
+  // Plays left; a negative stored value reads as 0.
+  int timesRemainToPlay() const;
+  // The next play is granted regenInterval seconds from now.
+  void tagNextTimeToGenHeart();
+  void changeTimesRemainToPlayByValue(int delta);
+  // Seconds until the next play; 0 after granting the plays that are due.
+  int secondsRemainToGenerateNewPlayTime();
+  void changeBgmToType(int type);
+  // The note-timing reading of "lv.plist", cached once filled.
+  std::vector<std::vector<RecordItem>> allMoxleLevels();
+  // Drops every item whose beats coincide with those of an item kept before.
+  std::vector<RecordItem> filterItems(const std::vector<RecordItem>& items) const;
+  static float convertSpeedTypeToSpeed(int speedType);
+  static bool checkIsSameTime(const RecordItem& a, const RecordItem& b, float tolerance);
+  int getMusicType() const { return musicType; }
+  int getRegenInterval() const { return regenInterval; }
+  float getMaxPlayTimes() const { return maxPlayTimes; }
+
  protected:
   QFHelper() = default;
 
  private:
   void loadTranslations(const std::vector<kite::Value>& entries);
   void loadLevelNames();
+  // Fills shipInfos from kShipsFile; a record without a usable price is
+  // dropped with a log line.
+  void loadShipInfos();
 
   std::vector<std::vector<RecordItem>> noteTimingLevels;
   std::map<std::string, std::string> localizedStrings;
@@ -225,8 +266,8 @@ class QFHelper : public kite::Node {
   bool showTSLLogoStart = true;
   // Held so that the OK and NO handlers never reach a freed alert.
   kite::RefPtr<QFAlertView> rateAlert;
-  // Read by the music switch (changeBgmToType) of the play-time services.
-  [[maybe_unused]] int musicType = -1;
+  // The type changeBgmToType last played; -1 before the first.
+  int musicType = -1;
   std::vector<std::string> levelNames;
   int currentLevel = 0;
   std::vector<RecordItem> rec;
@@ -237,6 +278,39 @@ class QFHelper : public kite::Node {
   int popToRateTime = 0;
   int regenInterval = 600;
   float maxPlayTimes = 5.0f;
+
+  // --- online parameters and the house ad (QFHelperOnline.cpp) ---
+ public:
+  static constexpr const char* kGetOnlineParamsMessage = "getOnlineParams";
+  static constexpr const char* kOnlineParamsReply = "receiveOnlinParams";
+  static constexpr const char* kOnlineParamsPath = "/moxle.json";
+  static constexpr const char* kOpenAdFile = "openAd.png";
+  static constexpr const char* kLoadedOpenImageKey = "loadedOpenImageURL";
+  static constexpr const char* kOpenedOpenImageKey = "openedOpenImageURL";
+  static constexpr const char* kOpenAdShownCountKey = "openAdShownTimesCount";
+
+  // Asks the platform side for the online parameters; QFHelper waits for
+  // the reply as a child of the running scene (never of two, never of none).
+  void updateOnlinParams();
+  // Keeps the reply's dictionary (an empty one without) in onlineParams.
+  void receiveOnlinParams(kite::Node* node, kite::Dictionary* data);
+  // Fetches "/moxle.json" and stores it when accepted; starts no walk.
+  void readOnlineParams();
+  void onHttpRequestCompleted(kite::HttpClient* client, kite::HttpResponse* response);
+  // <writable>openAd.png
+  std::string getOpenAdLocalPath() const;
+  // The house-ad address in force: the "_cn" one on a Chinese device when set.
+  std::string getOpenAdImageURL() const;
+  // Downloads the house-ad image unless the one of the address in force is here.
+  void loadOpenAd();
+  bool isOpenAdLoaded() const;
+  bool hasOpenAdShownAndClicked() const;
+  // Shows the house ad over scene; nothing (logged) unless it is loaded.
+  void showOpenAd(kite::Scene* scene);
+
+ private:
+  // The reference QFHelper holds on onlineParams (the setter takes none).
+  kite::RefPtr<kite::Dictionary> onlineParamsHeld;
 };
 
 // The text without every character that occurs in chars.

@@ -1,10 +1,13 @@
 // Per-frame cost of the Emberway play step (EWGame::update) and of the whole
 // engine frame around it, while a level is being played: the heroine stands
 // on the block after the start block and the darkness runs. Two levels: the
-// largest demo level, and one generated at start-up from it with ten copies
-// side by side (ten times its blocks and hazards). No renderer is attached,
-// so a frame is the engine's work without drawing. After the runs, the
-// step's share of the frame is printed for each level.
+// busiest demo level, and one generated at start-up from it with ten copies
+// side by side (ten times its blocks and hazards). Every hazard runs: the
+// level's crashing stones and spikes cycle, and each copy launches a flying
+// stone and drops a falling stone once a second, as spawner blocks and
+// triggers do, out of the heroine's reach. No renderer is attached, so a
+// frame is the engine's work without drawing. After the runs, the step's
+// share of the frame is printed for each level.
 #include <benchmark/benchmark.h>
 #include <jansson.h>
 
@@ -20,6 +23,7 @@
 #include "EWBlock.h"
 #include "EWCrashingBoom.h"
 #include "EWFallingBoom.h"
+#include "EWFlyingBoom.h"
 #include "EWGame.h"
 #include "EWGroundStab.h"
 #include "EWHero.h"
@@ -41,9 +45,14 @@ constexpr double kDt = 1.0 / 60;
 const char* const kDemoLevel = "6";
 const char* const kWideLevel = "bench_x10";
 constexpr int kCopies = 10;
+// Run-time stones: launched once a second per copy, this far above the
+// heroine.
+constexpr int kSpawnEvery = 60;
+constexpr float kSpawnHeight = 150.0f;
 
 // Filled once at start-up, before any benchmark runs.
 std::string g_wideScene;
+double g_levelWidth = 0;
 std::vector<std::string> g_levelEntries;
 
 // --- the generated level ---
@@ -111,6 +120,7 @@ std::string repeatLevel(const std::string& path, int copies) {
   json_t* root = doc ? json_object_get(doc, "root") : nullptr;
   json_t* children = root ? json_object_get(root, "children") : nullptr;
   const double width = levelWidth(children);
+  g_levelWidth = width;
   if (!json_is_array(children) || width <= 0) {
     kite::log("play_bench: cannot repeat level %s (%s)", path.c_str(),
               doc ? "fewer than two blocks" : error.text);
@@ -185,11 +195,25 @@ class PlayCase {
     if (kite::Node* level = game_ ? game_->getLevelNode() : nullptr)
       for (kite::Node* child : level->getChildren())
         if (dynamic_cast<EWGroundStab*>(child) || dynamic_cast<EWCrashingBoom*>(child) ||
-            dynamic_cast<EWFallingBoom*>(child))
+            dynamic_cast<EWFallingBoom*>(child) || dynamic_cast<EWFlyingBoom*>(child))
           ++n;
     return n;
   }
   size_t logLines() { return h_.log().lines().size(); }
+  // Every kSpawnEvery frames, one flying and one falling stone per copy of
+  // the level, above the heroine's copy of her block.
+  void spawnStones() {
+    if (++frame_ % kSpawnEvery) return;
+    const EWHero* hero = game_->getHero();
+    const kite::Vec2 at =
+        EWGame::convertBetween(hero->getParent(), game_->getLevelNode(), hero->getPosition());
+    const int copies = entry_ == kWideLevel ? kCopies : 1;
+    for (int k = 0; k < copies; ++k) {
+      game_->createFlyingBoomAtY(at.y + kSpawnHeight, "normal");
+      game_->createFallingBoomAtPoint(
+          at + kite::Vec2(static_cast<float>(k * g_levelWidth), kSpawnHeight), "normal");
+    }
+  }
   void clearRecords() {
     h_.log().clear();
     audio_->clear();
@@ -252,6 +276,7 @@ class PlayCase {
   std::string error_;
   kite::RecordingAudioBackend* audio_ = nullptr;
   EWGame* game_ = nullptr;
+  long frame_ = 0;
 };
 
 // The case being measured; rebuilt when a benchmark of another level runs.
@@ -301,7 +326,10 @@ void BM_EngineFrame(benchmark::State& state, const char* entry) {
   }
   kite::SceneManager& sm = kite::SceneManager::shared();
   const size_t logged = play.logLines();
-  for (auto _ : state) sm.tick(kDt);
+  for (auto _ : state) {
+    play.spawnStones();
+    sm.tick(kDt);
+  }
   reportCase(state, play, logged);
 }
 

@@ -36,6 +36,8 @@ class QFLoaderLibraryTest : public ::testing::Test {
     kite::Image image;
     image.initWithSize(40, 20, kite::Color4B(200, 100, 50, 255));
     ASSERT_TRUE(image.saveToPng(h.resourceDir() + "box.png"));
+    // A falling stone from a scene file starts from its own image.
+    ASSERT_TRUE(image.saveToPng(h.resourceDir() + EWFallingBoom::kImageResting));
     app.onLaunch();
     h.step(1);
   }

@@ -49,6 +49,7 @@ struct RowCase {
   std::string apps;
   std::vector<float> xs;
   std::vector<int> tags;
+  std::string logged = "";  // a line the page logs
 };
 
 TEST(QFAboutUsTest, AppButtonsAreCentredInARow) {
@@ -60,6 +61,25 @@ TEST(QFAboutUsTest, AppButtonsAreCentredInARow) {
        {175, 295},
        {0, 2}},
       {"an odd last piece is ignored", "a,,about_app_tovin.png,,b", {235}, {0}},
+      // Icons are names from data: existing pictures, but named past the
+      // search paths, keep their slots empty.
+      {"an absolute icon is refused",
+       "a,,about_app_tovin.png,,b,," + std::string(KITE_DEMO_RESOURCES) +
+           "/publish/resources-iphonehd/about_app_kelvey.png",
+       {205},
+       {0},
+       "refused: an absolute path; its slot stays empty"},
+      {"an icon leaving the search paths is refused",
+       "a,,../publish/about_app_kelvey.png,,b,,about_app_tovin.png",
+       {265},
+       {1},
+       "QFAboutUs: app icon '../publish/about_app_kelvey.png' refused: a '..' part; its slot "
+       "stays empty"},
+      {"a missing icon",
+       "a,,no_such_icon.png,,b,,about_app_tovin.png",
+       {265},
+       {1},
+       "QFAboutUs: app icon 'no_such_icon.png' is missing; its slot stays empty"},
   };
   for (const RowCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -78,6 +98,9 @@ TEST(QFAboutUsTest, AppButtonsAreCentredInARow) {
     }
     EXPECT_EQ(xs, c.xs);
     EXPECT_EQ(tags, c.tags);
+    if (!c.logged.empty()) {
+      EXPECT_TRUE(env.h.log().contains(c.logged)) << c.logged;
+    }
   }
 }
 

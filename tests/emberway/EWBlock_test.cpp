@@ -312,7 +312,9 @@ TEST(EWBlockTest, FallingStoneDropsOntoItsPointAndGoes) {
   ASSERT_TRUE(stone);
   EXPECT_EQ(stone->getKind(), "snow");
   EXPECT_EQ(stone->getLocalZOrder(), 99);
-  env.h.stepSeconds(0.7);
+  // The stone goes 0.6 s after it appeared, its smoke 0.3 s after the
+  // impact at 0.5 s.
+  env.h.stepSeconds(0.9);
   EXPECT_EQ(game->getLevelNode()->getChildrenCount(), children);
 
   // Without a level nothing is made.

@@ -126,4 +126,34 @@ T* childOfType(const kite::Node* parent) {
   return nullptr;
 }
 
+// A hazard of a level file: a sprite of class cls at (x, y), with a node
+// name (its parameters) and an image when given.
+inline std::string hazard(const std::string& cls, float x, float y, const std::string& name = "",
+                          const std::string& image = "") {
+  std::string entry = "{\"kind\": \"sprite\", \"class\": \"" + cls + "\", \"position\": [" +
+                      std::to_string(x) + ", " + std::to_string(y) + "]";
+  if (!name.empty()) entry += ", \"name\": \"" + name + "\"";
+  if (!image.empty()) entry += ", \"image\": \"" + image + "\"";
+  return entry + "}";
+}
+
+// Puts the heroine's origin at a point of the level node's space.
+inline void putHeroAt(EWGame* game, const kite::Vec2& levelPoint) {
+  EWHero* hero = game->getHero();
+  hero->setPosition(EWGame::convertBetween(game->getLevelNode(), hero->getParent(), levelPoint));
+}
+
+// The gains of the effects of this file name (the whole name after the
+// path) played so far.
+inline std::vector<float> effectGains(const kite::RecordingAudioBackend& audio,
+                                      const std::string& name) {
+  std::vector<float> gains;
+  for (const kite::AudioCall& c : audio.callsNamed("playEffect")) {
+    const size_t slash = c.file.find_last_of('/');
+    if (c.file.compare(slash == std::string::npos ? 0 : slash + 1, std::string::npos, name) == 0)
+      gains.push_back(c.gain);
+  }
+  return gains;
+}
+
 }  // namespace play_test

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -59,6 +60,15 @@ inline std::vector<Line> matching(const std::vector<Line>& lines, const std::str
   for (const Line& l : lines)
     if (l.text.find(part) != std::string::npos) found.push_back(l);
   return found;
+}
+
+// How many levels the demo level list holds (one <string> a line).
+inline int demoLevelCount() {
+  std::ifstream in(std::string(KITE_DEMO_RESOURCES) + "/publish/lv.plist");
+  int count = 0;
+  for (std::string line; std::getline(in, line);)
+    if (line.find("<string>") != std::string::npos) ++count;
+  return count;
 }
 
 }  // namespace testing_support

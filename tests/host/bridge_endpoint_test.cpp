@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 TEST(ScriptedRepliesTest, ParsesEachForm) {
   const std::string text =
       "# replies of a run\n"
@@ -50,6 +52,14 @@ TEST(ScriptedRepliesTest, BadLinesNameFileLineAndReason) {
       {"after", "r.txt:1: after takes"},
       {"after x +y {}", "r.txt:1: bad delay '+y'"},
       {"after x +3", "r.txt:1: the reply's JSON is missing"},
+      {"at f99999999999999999999 {}", "r.txt:1: bad time"},
+      {"at f60000001 {}", "r.txt:1: bad time"},
+      {"at 1e300 {}", "r.txt:1: bad time"},
+      {"at 10\0garbage {}"s, "r.txt:1: bad time"},
+      {"after x +99999999999999999999 {}", "r.txt:1: bad delay"},
+      {"after x +60000001 {}", "r.txt:1: bad delay"},
+      {"after x +-1 {}", "r.txt:1: bad delay"},
+      {"after x +5\0z {}"s, "r.txt:1: bad delay"},
       {"\nreply {}", "r.txt:2: expected 'at <time> <json>'"},
   };
   for (const auto& c : cases) {

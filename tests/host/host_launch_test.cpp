@@ -76,6 +76,8 @@ TEST_F(HostLaunchTest, LaunchesOnTheDemoResourcesAndCountsEachRun) {
   EXPECT_LT(first.output.find("D/main: "), first.output.find("getting "));
   EXPECT_NE(first.output.find("host: returning to the foreground"), std::string::npos);
   EXPECT_NE(first.output.find("ran 100 frames"), std::string::npos);
+  // The demo configuration gives every setting the launch reads.
+  EXPECT_EQ(first.output.find("config: no value for"), std::string::npos) << first.output;
   Stored s = readSettings(settingsFile());
   EXPECT_EQ(s.bootTimes, 1);
   EXPECT_EQ(s.attempt0, 0);

@@ -16,6 +16,7 @@
 
 namespace {
 
+using testing_support::demoLevelCount;
 using testing_support::framedLines;
 using testing_support::HostRun;
 using testing_support::Line;
@@ -24,6 +25,7 @@ using testing_support::runHost;
 
 constexpr const char* kKnownScenes = "known scenes: ";
 
+// The entries of the demo level list, which levels are appended to.
 // The names a refused --scene lists, in the order given.
 std::vector<std::string> knownScenes(const std::string& output) {
   std::vector<std::string> names;
@@ -93,7 +95,7 @@ TEST_F(HostStartOptionsTest, EveryKnownSceneRunsFirstWithinTheLaunchStep) {
     const std::vector<Line> first = matching(lines, "I/host: first scene " + name);
     ASSERT_EQ(first.size(), 1u) << r.output;
     EXPECT_EQ(first[0].frame, 0);
-    const size_t levels = r.output.find("getting 6 levels");
+    const size_t levels = r.output.find("getting " + std::to_string(demoLevelCount()) + " levels");
     const size_t scene = r.output.find("I/host: first scene");
     const size_t ads = r.output.find("QFAdManager: games document");
     EXPECT_LT(levels, scene);
@@ -168,8 +170,13 @@ TEST_F(HostStartOptionsTest, LevelOutsideTheListExits2) {
     const char* option;
     const char* says;
   };
+  const std::string n = std::to_string(demoLevelCount());
+  const std::string last = std::to_string(demoLevelCount() - 1);
+  const std::string past = "--level " + n;
+  const std::string pastSays =
+      past + " is outside the level list (" + n + " levels, 0 to " + last + ")";
   for (const Case& c :
-       {Case{"--level 6", "--level 6 is outside the level list (6 levels, 0 to 5)"},
+       {Case{past.c_str(), pastSays.c_str()},
         Case{"--level 1000", "--level 1000 is outside the level list"},
         Case{"--level -1", "bad --level '-1'"}, Case{"--level two", "bad --level 'two'"}}) {
     SCOPED_TRACE(c.option);
@@ -179,7 +186,7 @@ TEST_F(HostStartOptionsTest, LevelOutsideTheListExits2) {
     EXPECT_EQ(r.output.find("level file"), std::string::npos) << r.output;
   }
   // The last level is inside.
-  EXPECT_EQ(run("--level 5", 0.1).exitCode(), 0);
+  EXPECT_EQ(run("--level " + last, 0.1).exitCode(), 0);
 }
 
 }  // namespace

@@ -170,7 +170,8 @@ void LoopbackServer::serve(int fd) {
   if (r.closeWithoutResponse) return;
   std::string out = "HTTP/1.1 " + std::to_string(r.status) + " " + reason(r.status) + "\r\n";
   for (const auto& h : r.headers) out += h.first + ": " + h.second + "\r\n";
-  if (r.sendContentLength) out += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
+  if (r.sendContentLength)
+    out += "Content-Length: " + std::to_string(r.body.size() + r.missingBytes) + "\r\n";
   out += "Connection: close\r\n\r\n";
   out += r.body;
   if (!sendAll(fd, out)) return;

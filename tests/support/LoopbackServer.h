@@ -1,8 +1,8 @@
 // A small HTTP/1.1 server on 127.0.0.1 (ephemeral port) for tests of the
 // HTTP client. Each connection is served on its own thread with the reply
 // scripted for its path: status, headers, body, a delay before answering,
-// or closing without any answer. Unscripted paths get 404 "not found".
-// One request per connection ("Connection: close"); no TLS, no chunking.
+// a body cut short of its declared length, or closing without any answer. Unscripted paths get 404
+// "not found". One request per connection ("Connection: close"); no TLS, no chunking.
 #pragma once
 
 #include <atomic>
@@ -23,6 +23,7 @@ struct LoopbackReply {
   double delaySeconds = 0;            // wait before answering
   bool closeWithoutResponse = false;  // read the request, then hang up
   bool sendContentLength = true;      // false: the body ends at close
+  size_t missingBytes = 0;            // declare this many bytes more than sent
 };
 
 class LoopbackServer {

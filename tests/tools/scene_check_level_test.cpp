@@ -55,6 +55,16 @@ std::string hazard(const char* cls, float x, float y) {
          std::to_string(x) + "," + std::to_string(y) + "]}";
 }
 
+// A trigger entry at (x, y) named name; extra is appended inside the entry.
+std::string trigger(const std::string& name, float x, float y, const std::string& extra = "") {
+  return R"({"kind":"sprite","class":"QFTrigger","name":")" + name + R"(","position":[)" +
+         std::to_string(x) + "," + std::to_string(y) + "]" + extra + "}";
+}
+
+std::string dialogText(const std::string& text) {
+  return R"(,"properties":[{"name":"pString","type":"text","value":")" + text + R"("}])";
+}
+
 std::string level(const std::string& children) {
   return R"({"version":1,"root":{"kind":"node","children":[)" + children + "]}}";
 }
@@ -110,6 +120,19 @@ TEST_F(SceneCheckLevelTest, BrokenRulesAreErrorsWithTheNodePath) {
            block(60, 80, "1"),
        "node/node[1]: bouncer (tag 114) with no block straight above it: the heroine would hang "
        "in the air\n"},
+      {"trigger of an unknown event", kPath + "," + trigger("t:showtut,p:hi,", 0, 30),
+       "node/sprite[3]: unknown event \"showtut\": the trigger would do nothing (fireball, "
+       "fallstone, showHPBar, hideHPBar, showHint, updateType, showDialog, showTut; case "
+       "matters)\n"},
+      {"hint of a tag no child carries", kPath + "," + trigger("t:showHint,p:7,", 0, 30),
+       "node/sprite[3]: \"showHint\" of tag 7, which no child of the root carries: the hint "
+       "would show nothing\n"},
+      {"block kind changed where no block is", kPath + "," + trigger("t:updateType,p:11,", 0, 100),
+       "node/sprite[3]: \"updateType\" whose target point has no block as the nearest node "
+       "within 30 units: the event would change nothing\n"},
+      {"dialog of slashes only", kPath + "," + trigger("t:showDialog,", 0, 30, dialogText("///")),
+       "node/sprite[3]: \"showDialog\" without a line: give it the custom property \"pString\", "
+       "lines separated by \"//\"\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -147,6 +170,24 @@ TEST_F(SceneCheckLevelTest, DoubtfulPlacementsAreNotesOnlyWithVerbose) {
        R"({"kind":"node")" + tag(EWGame::kTagCollapseInterval) + "}," + kPath,
        "node/node[0]: collapse-interval marker (tag 10010) at x <= 0: the default interval "
        "applies"},
+      {"trigger events that find what they need",
+       kPath + "," + trigger("t:showHint,p:999,", 0, 30) + "," +
+           trigger("t:updateType,p:11,", 0, 30,
+                   R"(,"children":[{"kind":"node","tag":11,"position":[60,-30]}])") +
+           "," + trigger("t:showDialog,delay:1,", 0, 30, dialogText("one//two")) + "," +
+           trigger("t:fallstone,tm:snow,", 0, 30) + "," + trigger("t:fireball,", 0, 30) + "," +
+           trigger("t:showTut,p:hi,", 0, 30) + "," + trigger("t:showHPBar,", 0, 30) + "," +
+           trigger("t:hideHPBar,", 0, 30),
+       ""},
+      {"trigger without an event", kPath + "," + trigger("delay:1,", 0, 30),
+       "node/sprite[3]: trigger without an event (\"t:\"): it fires and does nothing"},
+      {"stone of an unknown kind", kPath + "," + trigger("t:fallstone,tm:ice,", 0, 30),
+       "node/sprite[3]: stone kind \"ice\": only \"snow\" and \"volcano\" change the stone"},
+      {"trigger in a group",
+       kPath + R"(,{"kind":"node","id":"deco","children":[)" + trigger("t:showHPBar,", 0, 30) +
+           "]}",
+       "node/deco/sprite[0]: trigger inside another node: its target point is not in the level's "
+       "space"},
       {"collapse interval at x 0.5 and an ordered path",
        R"({"kind":"node","position":[0.5,0])" + tag(EWGame::kTagCollapseInterval) +
            R"(},{"kind":"sprite")" + tag(EWGame::kTagOrderedPath) + "}," + kPath,

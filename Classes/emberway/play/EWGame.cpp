@@ -360,17 +360,3 @@ void EWGame::updateBackground(float dx) {
     if (factor > 0) strip->doScroll(kite::Vec2(dx * factor, 0));
   }
 }
-
-// ---------------------------------------------------------------------------
-// Minimal stand-ins for steps built elsewhere
-
-// Minimal stand-in: the tutorial lines are not built yet; an empty text
-// removes the line shown.
-void EWGame::showTutWord(const std::string& text) {
-  if (text.empty()) {
-    if (tutWordLabel) tutWordLabel->removeFromParent();
-    tutWordLabel = nullptr;
-    return;
-  }
-  kite::log("EWGame: showTutWord(\"%s\") (tutorial lines not built yet)", text.c_str());
-}

@@ -5,9 +5,10 @@
 // outside a play scene. Main thread only. The class is one, its code split
 // by concern: EWGame.cpp (scene, entry, backdrop), EWGameStep.cpp (the
 // per-frame step and darkness), EWGameLevelLoad.cpp, EWGameHomePage.cpp,
-// EWGameTaps.cpp (taps and hazards spawned at run time), EWGameComplete.cpp
-// (completion, revive offer, complete page) and EWGamePages.cpp (settings,
-// how-to-play, about and share).
+// EWGameTaps.cpp (taps and hazards spawned at run time), EWGameDialogs.cpp
+// (story dialogs, tutorial words, hints), EWGameComplete.cpp (completion,
+// revive offer, complete page) and EWGamePages.cpp (settings, how-to-play,
+// about and share).
 #pragma once
 
 #include <string>
@@ -251,8 +252,6 @@ class EWGame : public kite::Layer {
                                                 const kite::Vec2& point, float dir, bool limited);
   // An older HP-bar step; nothing calls it.
   void updateProgressBar(float dt);
-  // Removes the tutorial line for an empty text.
-  void showTutWord(const std::string& text);
 
   // --- the per-frame step ---
   void updateProgressTime(float dt);
@@ -269,6 +268,38 @@ class EWGame : public kite::Layer {
   void createFlyingBoomAtY(float y, const std::string& kind);
   // A falling stone of kind that falls onto point (level-node space).
   void createFallingBoomAtPoint(const kite::Vec2& point, const std::string& kind);
+  // --- story dialogs, tutorial words and hints (EWGameDialogs.cpp) ---
+  // Depths on the play layer and the tag of the dialog line shown.
+  static constexpr int kTutWordDepth = 30;
+  static constexpr int kDialogDepth = 80;
+  static constexpr int kHintDepth = 108;
+  static constexpr int kTagDialogLine = 99223;
+  // The tutorial word that follows the last line of a dialog.
+  static constexpr const char* kTutAfterDialog =
+      "Tap and match the shape of next step to guide her.";
+  // One dialog line, sliding in; the panel is built on the first line.
+  // last: the final line of the last level, which a retry never hides.
+  void showDialog(const std::string& text, bool last);
+  // The panel's tap once its marker shows: the next line, or the end.
+  void dialogTapped();
+  // Fades the panel away, removes it and brings the controls back.
+  void hideDialog();
+  // Slides the tutorial word out and the new text in; "" leaves it empty.
+  void showTutWord(const std::string& text);
+  // Lifts the level's child with tag out under a dim overlay until its
+  // back button is tapped; nothing (logged) when no child has the tag.
+  void hintNode(int tag);
+  // The level's child nearest to point (level-node space) when nearer
+  // than 30, else null.
+  kite::Node* findNodeByPos(const kite::Vec2& point) const;
+  void showHPBar();
+  void hideHPBar();
+  kite::Node* getDialogNode() const { return dialogNode; }
+  kite::Sprite* getDialogMarker() const { return dialogMarker; }
+  kite::Label* getTutWordLabel() const { return tutWordLabel; }
+  kite::Node* getHintOverlay() const { return hintOverlay; }
+  kite::Sprite* getHpBar() const { return hpBar; }
+
   kite::Node* getHomeUI() const { return homeUI; }
   kite::Node* getInGameUI() const { return inGameUI; }
   kite::ControlButton* getStarButton() const { return starButton; }
@@ -290,7 +321,6 @@ class EWGame : public kite::Layer {
   static constexpr int kTagPageNext = 3;
   static constexpr int kTagPageShare = 4;
   static constexpr int kTagPagePlaced = 664;
-  static constexpr int kTagDialogLine = 99223;
   static constexpr int kCompleteOverlayDepth = 101;
   static constexpr int kCompletePageDepth = 102;
   static constexpr const char* kJarScene = "wisp_endpoint_jar";
@@ -406,6 +436,13 @@ class EWGame : public kite::Layer {
   // above block, and where she stands on top of it.
   void heroPointsOver(const EWBlock* block, kite::Vec2* above, kite::Vec2* landing) const;
   void showErrorCube(EWBlock* block);
+
+  // --- story dialogs, tutorial words and hints ---
+  void buildDialogPanel();
+  void slideOutDialogLine();
+  void closeHint(kite::Node* node, kite::Node* level, const kite::Vec2& pos, int depth,
+                 kite::Sprite* back);
+  kite::Node* hintOverlay = nullptr;
 
   // The state of the attempt, shared by every step of the play.
   kite::Label* timeLabel = nullptr;

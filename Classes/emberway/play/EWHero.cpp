@@ -150,6 +150,9 @@ void EWHero::die() {
   kite::log("hero die");
   if (isDead) return;
   EWGame* game = EWGame::getGame();
+  // Past the goal nothing kills her: a hazard still in reach would
+  // otherwise turn the completed level into a death.
+  if (game && game->getIsGameOver()) return;
   if (game && nextStandingBlock) {
     nextStandingBlock->stopActionByTag(EWBlock::kTagBlockDip);
     nextStandingBlock = nullptr;
@@ -194,10 +197,8 @@ void EWHero::afterDeath() {
   if (!scene) return;
   if (EWGame* next = EWGame::getGame()) {
     next->setShouldHideFirstDialog(true);
-    // Minimal stand-in: the tutorial line of levels 0 and 1 waits for the
-    // dialog step of the play layer.
-    if (helper->getCurrentLevel() <= 1)
-      kite::log("EWHero: afterDeath: tutorial line not shown (dialogs not built yet)");
+    // The first two levels remind the player how to play.
+    if (helper->getCurrentLevel() <= 1) next->showTutWord(helper->localizedString(kTutAfterDeath));
   }
   kite::SceneManager::shared().replaceSceneWithFade(scene, 0.3f);
 }

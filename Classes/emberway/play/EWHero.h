@@ -23,6 +23,10 @@ class EWHero : public kite::Node {
   // "x,y" with two decimals, rounded as "%.2f" rounds but in no locale's
   // form; parseLastPos is the one reader of that text.
   static constexpr const char* kKeyLastPos = "lv_lastpos:%d";
+  // The tutorial line of the studio edition's new play layer after a death
+  // on the first two levels.
+  static constexpr const char* kTutAfterDeath =
+      "Tap at the right one and avoid being traced by darkness. Try again.";
   static std::string lastPosKey(int level);
   static std::string formatLastPos(const kite::Vec2& pos);
   // False (and pos untouched) when text is not two numbers split by ",".

@@ -9,7 +9,6 @@
 #include "kite/FileUtils.h"
 #include "kite/Log.h"
 #include "kite/SceneManager.h"
-#include "kite/Settings.h"
 
 kite::Scene* EWLogoScene::createScene() {
   kite::Scene* scene = kite::Scene::create();
@@ -54,7 +53,7 @@ void EWLogoScene::onTouchEnded(kite::Touch* /*touch*/, kite::Event* /*event*/) {
 void EWLogoScene::tapped() {
   if (touchLocked) return;
   touchLocked = true;
-  const int level = kite::Settings::shared().getIntegerForKey(QFHelper::kCurrentLevelKey, 0);
+  const int level = QFHelper::getInstance()->storedLevel();
   if (level != 0) {
     EWGame::enterLevel(level, true);
     return;
