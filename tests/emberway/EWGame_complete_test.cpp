@@ -10,6 +10,7 @@
 
 #include "EWGame.h"
 #include "EWHero.h"
+#include "EWOverAnimationLayer.h"
 #include "QFHelper.h"
 #include "QFLoaderLibrary.h"
 #include "QFLoadingNode.h"
@@ -200,15 +201,26 @@ TEST(EWGameCompleteTest, LastLevelShowsTheFinalLineAndStartsOverNextTime) {
   EXPECT_EQ(QFHelper::getInstance()->getCurrentLevel(), 5);
   // Thresholds 1 and 3: 10 s rates one star.
   EXPECT_EQ(QFHelper::getInstance()->getCountOfThings(EWGame::levelRateKey(5)), 1);
-  kite::Node* panel = nullptr;
-  for (kite::Node* child : env.game->getChildren())
-    if (child->getChildByTag(EWGame::kTagDialogLine)) panel = child;
+  EXPECT_FALSE(sentNamed("reportScore").empty());
+
+  // The final line is a dialog line, its panel raised above the overlay.
+  kite::Node* panel = env.game->getDialogNode();
   ASSERT_TRUE(panel);
   EXPECT_EQ(panel->getLocalZOrder(), 102);
+  EXPECT_GT(panel->getLocalZOrder(), EWGame::kCompleteOverlayDepth);
   auto* line = dynamic_cast<kite::Label*>(panel->getChildByTag(EWGame::kTagDialogLine));
   ASSERT_TRUE(line);
   EXPECT_EQ(line->getString(), "\n\nFinally she has found the missing lights.");
-  EXPECT_FALSE(sentNamed("reportScore").empty());
+  EXPECT_EQ(line->getTTFConfig().fontFilePath, "ws.ttf");
+  EXPECT_FLOAT_EQ(line->getTTFConfig().fontSize, 20);
+  // Its tap, once the marker shows 1.0 s later, starts the ending story.
+  kite::SceneManager& scenes = kite::SceneManager::shared();
+  ASSERT_TRUE(env.game->getDialogMarker());
+  env.h.stepSeconds(1.0);
+  EXPECT_TRUE(env.game->getDialogMarker()->isVisible());
+  env.h.tap(VisibleRect::center());
+  ASSERT_TRUE(scenes.isInTransition());
+  EXPECT_TRUE(play_test::childOfType<EWOverAnimationLayer>(scenes.getRunningScene()));
 }
 
 TEST(EWGameCompleteTest, StudioEditionEntersTheNextLevelOnce) {

@@ -16,6 +16,7 @@
 #include "QFButton.h"
 #include "QFHelper.h"
 #include "QFLoaderLibrary.h"
+#include "QFTrigger.h"
 #include "VisibleRect.h"
 #include "kite/Label.h"
 #include "kite/Log.h"
@@ -38,39 +39,53 @@ std::string hazard(const char* cls, float x, float y) {
          std::to_string(x) + ", " + std::to_string(y) + "]}";
 }
 
+std::string trigger(const std::string& line, float x, float y) {
+  return std::string(R"({"kind": "sprite", "class": "QFTrigger", "name": "t:showDialog,", )") +
+         R"("position": [)" + std::to_string(x) + ", " + std::to_string(y) +
+         R"(], "properties": [{"name": ")" + QFTrigger::kPropertyText +
+         R"(", "type": "text", "value": ")" + line + R"("}]})";
+}
+
 // Level index `level` of 20: four blocks in a row, a crashing stone and a
 // spike just behind the second block (below the heroine's way) and a stone
-// 30 units ahead of it. The hazards are held still and marked active, so
-// that only the revive changes them.
+// 30 units ahead of it, then `more`. The hazards are held still and off, so
+// that they never kill her; a test starts them when it needs them running.
 struct ReviveEnv : PlayEnv {
-  explicit ReviveEnv(int level = 2, bool revive = true) {
+  explicit ReviveEnv(int level = 2, bool revive = true, const std::vector<std::string>& more = {}) {
     setupQFLoaderLibrary();
     useLevelCount(20);
     PlatformBridge::shared().reset();
     for (const char* sound : {"1.mp3", "2.mp3", "error1.mp3"}) h.writeResource(sound, "tone");
-    h.writeResource(
-        "level_" + std::to_string(level + 1) + ".scene",
-        play_test::level({block(0, 0, "1"), block(40, 0, "2"), block(80, 0, "1"),
-                          block(120, 0, "2", EWBlock::kTagGoal), hazard("EWCrashingBoom", 30, 5),
-                          hazard("EWGroundStab", 32, 8), hazard("EWCrashingBoom", 70, 25)}));
+    std::vector<std::string> children = {block(0, 0, "1"),
+                                         block(40, 0, "2"),
+                                         block(80, 0, "1"),
+                                         block(120, 0, "2", EWBlock::kTagGoal),
+                                         hazard("EWCrashingBoom", 30, 5),
+                                         hazard("EWGroundStab", 32, 8),
+                                         hazard("EWCrashingBoom", 70, 25)};
+    children.insert(children.end(), more.begin(), more.end());
+    h.writeResource("level_" + std::to_string(level + 1) + ".scene", play_test::level(children));
     QFHelper::getInstance()->setSkipLevelOpen(true);
     setLevel(level);
     h.runScene(EWGame::createScene());
     game = EWGame::getGame();
     game->setVideoReviveEnabled(revive);
+    // Cancels the level's start of its hazards; a spike is on from the
+    // start.
     for (kite::Node* child : game->getLevelNode()->getChildren()) {
       if (auto* stone = dynamic_cast<EWCrashingBoom*>(child)) {
         stone->stopAllActions();
-        stone->setIsActive(true);
+        stone->setIsActive(false);
       } else if (auto* spike = dynamic_cast<EWGroundStab*>(child)) {
         spike->stopAllActions();
-        spike->setIsActive(true);
+        spike->setIsActive(false);
       }
     }
     h.stepSeconds(1.5);
     hero = game->getHero();
     kite::PlatformChannel::shared().clearRecord();
   }
+  kite::Node* levelChild(size_t i) const { return game->getLevelNode()->getChildren().at(i); }
   // One correct jump onto the second block; the darkness takes it 2 s
   // later, she falls and dies, and the offer follows 0.4 s after.
   void dieFromTheDarkness() {
@@ -207,22 +222,64 @@ TEST(EWGameReviveTest, WatchedVideoPutsTheDroppedBlockBackAndHerOnIt) {
   EXPECT_EQ(env.h.log().count("hero die"), 1u);
 }
 
-TEST(EWGameReviveTest, ReviveSwitchesOffOnlyTheHazardsBehindAndNearHer) {
+TEST(EWGameReviveTest, ReviveSwitchesOffOnlyTheRunningHazardsBehindAndNearHer) {
   ReviveEnv env;
   env.dieFromTheDarkness();
+  auto* behind = dynamic_cast<EWCrashingBoom*>(env.levelChild(4));
+  auto* spike = dynamic_cast<EWGroundStab*>(env.levelChild(5));
+  auto* ahead = dynamic_cast<EWCrashingBoom*>(env.levelChild(6));
+  ASSERT_TRUE(behind && spike && ahead);
+  // All three slam and rise while the offer is open.
+  behind->firstStartCrash();
+  spike->firstStartCrash();
+  ahead->firstStartCrash();
+  env.h.stepSeconds(0.1);
   env.game->reviveTappedYes(nullptr, kite::Control::EventType::TouchUpInside);
   env.reply(kWatched);
-  const kite::Node* level = env.game->getLevelNode();
-  auto* behind = dynamic_cast<EWCrashingBoom*>(level->getChildren().at(4));
-  auto* spike = dynamic_cast<EWGroundStab*>(level->getChildren().at(5));
-  auto* ahead = dynamic_cast<EWCrashingBoom*>(level->getChildren().at(6));
-  ASSERT_TRUE(behind && spike && ahead);
+  ASSERT_FALSE(env.hero->getIsDead());
   EXPECT_FALSE(behind->getIsActive());
   EXPECT_FALSE(behind->isVisible());
+  EXPECT_EQ(behind->getNumberOfRunningActions(), 0u);
   EXPECT_FALSE(spike->getIsActive());
   EXPECT_FALSE(spike->isVisible());
   EXPECT_TRUE(ahead->getIsActive());
   EXPECT_TRUE(ahead->isVisible());
+
+  // Switched off for good: the stone stays where it stopped, the spike ends
+  // its cycle down and stays there; the stone ahead goes on slamming.
+  const kite::Vec2 stopped = behind->getPosition();
+  env.h.stepSeconds(3.0);
+  EXPECT_FALSE(behind->getIsActive());
+  EXPECT_FALSE(behind->isVisible());
+  EXPECT_EQ(behind->getPosition(), stopped);
+  EXPECT_FALSE(spike->getIsActive());
+  EXPECT_EQ(spike->getSpikeSprite()->getNumberOfRunningActions(), 0u);
+  EXPECT_EQ(spike->getSpikeSprite()->getPosition(), spike->downPosition());
+  EXPECT_TRUE(ahead->getIsActive());
+  EXPECT_GT(ahead->getNumberOfRunningActions(), 0u);
+  EXPECT_FALSE(env.hero->getIsDead());
+  EXPECT_EQ(env.h.log().count("hero die"), 1u);
+}
+
+TEST(EWGameReviveTest, TriggersNearHerAreMarkedStartedAndDoNotFireAgain) {
+  // Her place on the second block is (40, 39): one trigger 5 units away,
+  // whose rectangle holds her, and one 22 units away.
+  ReviveEnv env(2, true, {trigger("near", 45, 39), trigger("far", 62, 39)});
+  auto* near = dynamic_cast<QFTrigger*>(env.levelChild(7));
+  auto* far = dynamic_cast<QFTrigger*>(env.levelChild(8));
+  ASSERT_TRUE(near && far);
+  env.dieFromTheDarkness();
+  // Her landing set it off; her fall out of it armed it again.
+  EXPECT_EQ(env.h.log().count("dialog line 0: \"near\""), 1u);
+  EXPECT_FALSE(near->getHasStarted());
+  env.game->reviveTappedYes(nullptr, kite::Control::EventType::TouchUpInside);
+  env.reply(kWatched);
+  ASSERT_FALSE(env.hero->getIsDead());
+  EXPECT_TRUE(near->getHasStarted());
+  EXPECT_FALSE(far->getHasStarted());
+  env.h.stepSeconds(1.0);
+  EXPECT_EQ(env.h.log().count("dialog line 0: \"near\""), 1u);
+  EXPECT_EQ(env.h.log().count("dialog line 0: \"far\""), 0u);
 }
 
 TEST(EWGameReviveTest, DeathInMidJumpLandsHerOnTheNearestActiveBlock) {

@@ -392,8 +392,6 @@ class EWGame : public kite::Layer {
   void runJarStep(kite::Node* overlay);
   void flyLightsInto(kite::Node* jar, int count);
   void runNextLevelStep();
-  // The final line above the completion overlay, whose tap starts the ending.
-  void showFinalLine(const std::string& text);
   void buildStarLegend(kite::Node* page);
   void layOutPassedPage(kite::Node* page, kite::Label* progress);
   void layOutFailedPage(kite::Node* page, kite::Label* progress, int progressPercent);
@@ -404,7 +402,6 @@ class EWGame : public kite::Layer {
   void switchOffHazardsAround(const kite::Vec2& h, EWBlock** nearest);
   bool completePageButtonActed = false;
 
- public:
  protected:
   // The level checker derives a probe that lends a level graph the play
   // layer's searches without building the layer.

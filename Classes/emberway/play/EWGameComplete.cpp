@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "EWGame.h"
-#include "EWOverAnimationLayer.h"
 #include "PlatformBridge.h"
 #include "QFAlertView.h"
 #include "QFButton.h"
 #include "QFHelper.h"
+#include "QFTrigger.h"
 #include "VisibleRect.h"
 #include "kite/Actions.h"
 #include "kite/AnimationManager.h"
@@ -48,7 +48,6 @@ constexpr int kMostLights = 5;
 const kite::Vec2 kLightStart(17, 250);
 constexpr float kPageDimFade = 0.3f;
 constexpr float kSceneFade = 0.3f;
-constexpr float kEndingFade = 0.2f;
 constexpr int kFinalLineDepth = 102;
 const char* const kLightImage = "wisp_chengxiao_light.png";
 const char* const kLegendStar = "wisp_time_star_02.png";
@@ -67,6 +66,8 @@ const kite::Color3B kReviveTitleColor(251, 234, 4);
 constexpr float kHazardAhead = 10.0f;
 constexpr float kHazardReach = 40.0f;
 constexpr float kBlockReach = 900.0f;
+// Triggers this near her count as already set off by her arrival.
+constexpr float kTriggerReach = 20.0f;
 
 kite::Node* readSceneFile(const std::string& name, kite::Object* owner) {
   kite::RefPtr<kite::NodeLoaderLibrary> library(kite::NodeLoaderLibrary::shared());
@@ -270,7 +271,9 @@ void EWGame::runNextLevelStep() {
     const int rating = timeRating(elapsedTime, starTime1, starTime2);
     const std::string key = levelRateKey(level);
     if (rating > helper->getCountOfThings(key)) helper->setCountOfThings(key, rating);
-    showFinalLine("\n\n" + helper->localizedString(kFinalLine));
+    // The final line's panel is raised above the completion overlay.
+    showDialog("\n\n" + helper->localizedString(kFinalLine), true);
+    if (dialogNode) reorderChild(dialogNode, kFinalLineDepth);
     // The next start begins with the opening story; the current index stays
     // on the last level, so the final line's tap starts the ending.
     settings.setIntegerForKey(QFHelper::kCurrentLevelKey, 0);
@@ -284,33 +287,6 @@ void EWGame::runNextLevelStep() {
   // makes the next play scene.
   settings.setIntegerForKey(QFHelper::kCurrentLevelKey, next);
   enterLevel(next, true);
-}
-
-// The final line of the game shows on the dialog panel, raised above the
-// completion overlay; a tap on it starts the ending story.
-void EWGame::showFinalLine(const std::string& text) {
-  if (!dialogNode) {
-    dialogNode = kite::Node::create();
-    if (!dialogNode) return;
-    dialogNode->setCascadeOpacityEnabled(true);
-    addChild(dialogNode, kFinalLineDepth);
-    if (kite::TouchListener* listener = kite::TouchListener::create()) {
-      listener->setSwallowTouches(true);
-      listener->onTouchBegan = [](kite::Touch*, kite::Event*) { return true; };
-      listener->onTouchEnded = [](kite::Touch*, kite::Event*) {
-        if (kite::Scene* ending = EWOverAnimationLayer::createScene())
-          kite::SceneManager::shared().replaceSceneWithFade(ending, kEndingFade);
-      };
-      kite::SceneManager::shared().getEventDispatcher().addTouchListener(listener, dialogNode);
-    }
-  }
-  reorderChild(dialogNode, kFinalLineDepth);
-  dialogNode->removeChildByTag(kTagDialogLine);
-  kite::Label* line = kite::Label::createWithTTF(text, chinese() ? "yh.ttf" : kPageFont, 15);
-  if (!line) return;
-  line->setHorizontalAlignment(kite::TextHAlignment::Center);
-  line->setPosition(VisibleRect::center());
-  dialogNode->addChild(line, 1, kTagDialogLine);
 }
 
 // ---------------------------------------------------------------------------
@@ -694,7 +670,7 @@ bool EWGame::reviveHero() {
 }
 
 // The horizontal tests are one-sided: a hazard anywhere behind h counts
-// when it is also near.
+// when it is also near. Triggers around h stay quiet until she leaves them.
 void EWGame::switchOffHazardsAround(const kite::Vec2& h, EWBlock** nearest) {
   float nearestDistance = kBlockReach;
   const kite::RefVector<kite::Node> children = levelNode->getChildren();
@@ -720,5 +696,7 @@ void EWGame::switchOffHazardsAround(const kite::Vec2& h, EWBlock** nearest) {
       *nearest = block;
       nearestDistance = d;
     }
+    if (auto* trigger = dynamic_cast<QFTrigger*>(child))
+      if (d < kTriggerReach) trigger->setHasStarted(true);
   }
 }
