@@ -340,8 +340,7 @@ TEST(EWBlockTest, GoalTurnsInputOffAndLeavesQueuedTaps) {
   EXPECT_FALSE(s.game->getCanInteractGame());
   EXPECT_EQ(s.game->getTapSeq(), "12");
   EXPECT_EQ(effectsPlayed(s.env.audio, "reach_end.mp3"), 1u);
-  EXPECT_EQ(s.env.h.log().count("EWGame: showGameCompleteDelay(1.50) (completion not built yet)"),
-            1u);
+  EXPECT_EQ(s.env.h.log().count("show game com delay"), 1u);
 }
 
 TEST(EWBlockTest, FailedReplayOfAQueuedTapClearsTheQueueAndCountsOneWrongInput) {

@@ -137,10 +137,10 @@ TEST(EWHeroTest, DiesOnceAndStoresTheLastBlockReached) {
   EXPECT_EQ(kite::Settings::shared().getStringForKey(EWHero::lastPosKey(2)), "76.00,19.50");
   EXPECT_LE(s.level->getChildrenCount(), levelChildren + 1);  // at most one puff
   s.env.h.stepSeconds(0.3);
-  EXPECT_FALSE(s.env.h.log().contains("showPreGameCompleteRelife"));
+  // Without the video revive the failed complete page follows.
+  EXPECT_FALSE(s.env.h.log().contains("show game com"));
   s.env.h.stepSeconds(0.2);
-  EXPECT_EQ(s.env.h.log().count("EWGame: showPreGameCompleteRelife() (revive offer not built yet)"),
-            1u);
+  EXPECT_EQ(s.env.h.log().count("show game com"), 1u);
   EXPECT_FLOAT_EQ(s.hero->getScale(), 0);
 }
 

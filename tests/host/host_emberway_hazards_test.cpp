@@ -52,7 +52,6 @@ constexpr const char* kMoon = "audio> effect 1.mp3 gain 2.00";
 constexpr const char* kPuff = "audio> effect disappear.mp3 gain 1.00";
 constexpr const char* kCrash = "audio> effect crash.mp3 gain 0.20";
 constexpr const char* kSpikeOut = "audio> effect stab_out.mp3 gain 0.40";
-constexpr const char* kRelife = "EWGame: showPreGameCompleteRelife() (revive offer not built yet)";
 constexpr long kAfterDeath = 24;  // 0.4 s from the death to the revive offer
 // The preload lists of the forest, the temple and the lake; the scripts are
 // written for the lake's, one picture every 5 frames.
@@ -130,6 +129,11 @@ class HostEmberwayHazardsTest : public ::testing::Test {
     return lines;
   }
 
+  // The revive offer of the demo configuration, on the hazard level.
+  std::string relife() const {
+    return "EWGame: show revive offer (level " + std::to_string(level + 1) + ")";
+  }
+
   // A frame of the scripts, as shipped, in this run.
   long scripted(long frame) const { return frame + shift; }
 
@@ -198,15 +202,15 @@ TEST_F(HostEmberwayHazardsTest, CrashingStoneSlamsOntoHer) {
   std::vector<Step> expected = entryAndTaps(2);
   addHazardSounds(expected, last, last);
   for (long f = died; f <= died + 24; ++f) addDeath(expected, f, "crashing stone", f == died);
-  expected.push_back({died + kAfterDeath, kRelife});
+  expected.push_back({died + kAfterDeath, relife()});
   expected = byFrame(expected);
   // Within a frame the actions (the impact's sound, the revive offer's
   // call) come before the per-frame steps (the kill test).
   for (long f : {hazardsStart + 102 + 12, died + kAfterDeath}) {
     auto first =
         std::find_if(expected.begin(), expected.end(), [f](const Step& s) { return s.frame == f; });
-    auto action = std::find_if(first, expected.end(), [f](const Step& s) {
-      return s.frame == f && (s.text == kCrash || s.text == kRelife);
+    auto action = std::find_if(first, expected.end(), [this, f](const Step& s) {
+      return s.frame == f && (s.text == kCrash || s.text == relife());
     });
     std::rotate(first, action, action + 1);
   }
@@ -223,7 +227,7 @@ TEST_F(HostEmberwayHazardsTest, GroundSpikeRisesUnderHer) {
   std::vector<Step> expected = entryAndTaps(3);
   addHazardSounds(expected, last, last);
   addDeath(expected, died, "stab", true);
-  expected.push_back({died + kAfterDeath, kRelife});
+  expected.push_back({died + kAfterDeath, relife()});
   EXPECT_EQ(steps(lines), byFrame(expected));
 }
 
@@ -241,7 +245,7 @@ TEST_F(HostEmberwayHazardsTest, FlyingStoneHitsHer) {
   // The darkness took the first block she visited, 2 s after her first jump.
   expected.push_back({scripted(230) + 120, "D/EWGame: block collapses at (-120.0, 0.0)"});
   addDeath(expected, died, "fly stab", true);
-  expected.push_back({died + kAfterDeath, kRelife});
+  expected.push_back({died + kAfterDeath, relife()});
   EXPECT_EQ(steps(lines), byFrame(expected));
 }
 
@@ -256,7 +260,7 @@ TEST_F(HostEmberwayHazardsTest, RestingFallingStoneKillsOnTheWrongWay) {
   addHazardSounds(expected, last, scripted(300));
   expected.push_back({scripted(230) + 120, "D/EWGame: block collapses at (-120.0, 0.0)"});
   addDeath(expected, died, "fall stone", true);
-  expected.push_back({died + kAfterDeath, kRelife});
+  expected.push_back({died + kAfterDeath, relife()});
   EXPECT_EQ(steps(lines), byFrame(expected));
 }
 

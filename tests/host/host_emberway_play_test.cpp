@@ -34,8 +34,8 @@ struct Step {
 void PrintTo(const Step& s, std::ostream* os) { *os << "[f" << s.frame << "] " << s.text; }
 
 std::vector<Step> steps(const std::vector<Line>& lines) {
-  static const char* const kKinds[] = {
-      "audio> ", "bridge> ", "D/EWGame: ", "die from ", "hero die", "EWGame: show"};
+  static const char* const kKinds[] = {"audio> ",  "bridge> ",     "D/EWGame: ",   "die from ",
+                                       "hero die", "EWGame: show", "show game com"};
   std::vector<Step> out;
   for (const Line& l : lines)
     for (const char* kind : kKinds)
@@ -80,8 +80,9 @@ std::vector<Step> playEntry(long enters, const std::string& level, const std::st
 
 constexpr const char* kStar = "audio> effect 2.mp3 gain 2.00";
 constexpr const char* kMoon = "audio> effect 1.mp3 gain 2.00";
-constexpr const char* kRelife = "EWGame: showPreGameCompleteRelife() (revive offer not built yet)";
-constexpr const char* kComplete = "EWGame: showGameCompleteDelay(1.50) (completion not built yet)";
+constexpr const char* kRelife = "EWGame: show revive offer (level 1)";
+constexpr const char* kComplete = "show game com delay";
+constexpr const char* kTransit = "audio> music transit.mp3";
 // Jumps of more than 1.5 block widths take 0.4 s.
 constexpr long kLongJump = 24;
 // The death's 0.4 s before the revive offer.
@@ -144,6 +145,7 @@ TEST_F(HostEmberwayPlayTest, FirstLevelPlayedToTheGoal) {
   const long goal = taps[4] + kLongJump;
   expected.push_back({goal, "audio> effect reach_end.mp3 gain 1.00"});
   expected.push_back({goal, kComplete});
+  expected.push_back({goal, kTransit});
   EXPECT_EQ(steps(lines), expected);
   expectScreenshots(lines, 7);
 }
@@ -213,6 +215,7 @@ TEST_F(HostEmberwayPlayTest, SecondLevelEnteredWithLevelPlayedToTheGoal) {
   const long goal = taps[5] + kLongJump;
   expected.push_back({goal, "audio> effect reach_end.mp3 gain 1.00"});
   expected.push_back({goal, kComplete});
+  expected.push_back({goal, kTransit});
   EXPECT_EQ(steps(lines), expected);
   expectScreenshots(lines, 3);
 }

@@ -373,16 +373,3 @@ void EWGame::updateBackground(float dx) {
     if (factor > 0) strip->doScroll(kite::Vec2(dx * factor, 0));
   }
 }
-
-// ---------------------------------------------------------------------------
-// Minimal stand-ins for steps built elsewhere
-
-// Minimal stand-in: level completion is not built yet.
-void EWGame::showGameCompleteDelay(float delay) {
-  kite::log("EWGame: showGameCompleteDelay(%.2f) (completion not built yet)", delay);
-}
-
-// Minimal stand-in: the revive offer is not built yet.
-void EWGame::showPreGameCompleteRelife() {
-  kite::log("EWGame: showPreGameCompleteRelife() (revive offer not built yet)");
-}

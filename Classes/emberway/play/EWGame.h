@@ -4,9 +4,11 @@
 // and the state of the attempt. enterLevel() is the one way into a level from
 // outside a play scene. Main thread only. The class is one, its code split
 // by concern: EWGame.cpp (scene, entry, backdrop), EWGameStep.cpp (the
-// per-frame step and darkness), EWGameLevelLoad.cpp, EWGameHomePage.cpp and
-// EWGameTaps.cpp (taps and hazards spawned at run time) and
-// EWGameDialogs.cpp (story dialogs, tutorial words, hints).
+// per-frame step and darkness), EWGameLevelLoad.cpp, EWGameHomePage.cpp,
+// EWGameTaps.cpp (taps and hazards spawned at run time), EWGameDialogs.cpp
+// (story dialogs, tutorial words, hints), EWGameComplete.cpp (completion,
+// revive offer, complete page) and EWGamePages.cpp (settings, how-to-play,
+// about and share).
 #pragma once
 
 #include <string>
@@ -23,6 +25,7 @@
 
 namespace kite {
 class ControlButton;
+class Dictionary;
 class Event;
 class Label;
 class Sprite;
@@ -265,12 +268,6 @@ class EWGame : public kite::Layer {
   void createFlyingBoomAtY(float y, const std::string& kind);
   // A falling stone of kind that falls onto point (level-node space).
   void createFallingBoomAtPoint(const kite::Vec2& point, const std::string& kind);
-  // Minimal stand-ins for steps built elsewhere: each logs its input.
-  // The level is complete; the complete page opens after delay seconds.
-  virtual void showGameCompleteDelay(float delay);
-  // After a death: the revive offer or the failed complete page.
-  virtual void showPreGameCompleteRelife();
-
   // --- story dialogs, tutorial words and hints (EWGameDialogs.cpp) ---
   // Depths on the play layer and the tag of the dialog line shown.
   static constexpr int kTutWordDepth = 30;
@@ -310,6 +307,100 @@ class EWGame : public kite::Layer {
   kite::ControlButton* getShapeButton0() const { return shapeButton0; }
   kite::ControlButton* getShapeButton3() const { return shapeButton3; }
   EWLevelSelect* getLevelSelect() const { return levelSelect; }
+
+  // --- level completion, revive offer, complete page (EWGameComplete.cpp) ---
+  // Tags of the nodes of the completion and the complete page: the jar's
+  // light slots and its front child, the page's dim and page, its buttons
+  // (home, retry, next, share) and its placed node.
+  static constexpr int kTagLightSlot = 15;
+  static constexpr int kTagJarFront = 1189;
+  static constexpr int kTagPageDim = 10;
+  static constexpr int kTagPage = 11;
+  static constexpr int kTagPageHome = 1;
+  static constexpr int kTagPageRetry = 2;
+  static constexpr int kTagPageNext = 3;
+  static constexpr int kTagPageShare = 4;
+  static constexpr int kTagPagePlaced = 664;
+  static constexpr int kCompleteOverlayDepth = 101;
+  static constexpr int kCompletePageDepth = 102;
+  static constexpr const char* kJarScene = "wisp_endpoint_jar";
+  static constexpr const char* kPageScene = "gameComplete";
+  static constexpr const char* kKeyLatestLevel = "latestLevelIndex";
+  static constexpr const char* kKeyLevelBest = "lv_pc_count:%d";
+  static constexpr const char* kVideoGroup = "showVideoAd";
+  static constexpr const char* kVideoMessage = "showVideoAd";
+  // The configuration switch of the revive offer; absent reads false.
+  static constexpr const char* kVideoReviveSetting = "emberway.videoRevive";
+  // Level number 15 (index 14) never offers a revive.
+  static constexpr int kNoReviveLevelNumber = 15;
+  static std::string levelBestKey(int level);
+  static bool videoReviveSetting();
+  // 3 at or under t1, 2 at or under t2, else 1 (also for a time that is
+  // not a number).
+  static int timeRating(float elapsed, float t1, float t2);
+  // Lights flown into the jar after level index level of count levels: 0 to 5.
+  static int flyingLightCount(int level, int count);
+
+  // The completion sequence; the complete page or the final line follows.
+  virtual void showGameCompleteDelay(float delay);
+  // After a death: the revive offer or the failed complete page.
+  virtual void showPreGameCompleteRelife();
+  // The complete page, at most once per play layer.
+  void showGameComplete(bool passed);
+  // Each acts once: a second tap before the scene changes does nothing.
+  void completePageHomeButtonTapped(kite::Object* sender, kite::Control::EventType event);
+  void completePageRetryButtonTapped(kite::Object* sender, kite::Control::EventType event);
+  void completePageNextButtonTapped(kite::Object* sender, kite::Control::EventType event);
+  void reviveTappedYes(kite::Object* sender, kite::Control::EventType event);
+  void reviveTappedNo(kite::Object* sender);
+  // The video reply: data is null when the video was not watched. A reply
+  // after the offer has closed is dropped with a log line.
+  void videoWatchDone(kite::Node* node, kite::Dictionary* data);
+  kite::Node* getCompletePage() const { return completePage; }
+  kite::Node* getTimeStarNode() const { return timeStarNode; }
+  QFAlertView* getReviveAlert() const { return reviveAlert; }
+  bool getReviveUsed() const { return reviveUsed; }
+  bool getVideoReviveEnabled() const { return videoReviveEnabled; }
+  void setVideoReviveEnabled(bool on) { videoReviveEnabled = on; }
+  bool getLevelNotPassed() const { return levelNotPassed; }
+
+  // --- settings, how-to-play, about and share pages (EWGamePages.cpp) ---
+  static constexpr int kTagMusicOn = 111;
+  static constexpr int kTagMusicOff = 112;
+  static constexpr int kTagSoundOn = 113;
+  static constexpr int kTagSoundOff = 114;
+  static constexpr int kTagHowToPlay = 115;
+  // The store pages the share text links to.
+  static constexpr const char* kShareAddressSetting = "emberway.shareAddress.android";
+  static constexpr const char* kShareAddressOtherSetting = "emberway.shareAddress.other";
+  // The share text of an attempt at level number n with progress p (0 to 1).
+  static std::string shareText(bool passed, bool chinese, int number, float progress,
+                               const std::string& address);
+  static std::string shareAddress();
+  void settingsButtonTapped(kite::Object* sender, kite::Control::EventType event);
+  void updateSettingsPage();
+  void howtoplayButtonTapped(kite::Object* sender, kite::Control::EventType event);
+  void fbButtonTapped(kite::Object* sender, kite::Control::EventType event);
+  void weiboButtonTapped(kite::Object* sender, kite::Control::EventType event);
+  void ourAppsButtonTapped(kite::Object* sender, kite::Control::EventType event);
+  void rateButtonTapped(kite::Object* sender, kite::Control::EventType event);
+  void shareButtonTapped(kite::Object* sender, kite::Control::EventType event);
+  void shareResultButtonTapped(kite::Object* sender, kite::Control::EventType event);
+  QFAlertView* getSettingsPage() const { return settingsPage; }
+
+ private:
+  void runJarStep(kite::Node* overlay);
+  void flyLightsInto(kite::Node* jar, int count);
+  void runNextLevelStep();
+  void buildStarLegend(kite::Node* page);
+  void layOutPassedPage(kite::Node* page, kite::Label* progress);
+  void layOutFailedPage(kite::Node* page, kite::Label* progress, int progressPercent);
+  void bindPageButtons(kite::Node* page);
+  // True the first time a page button may act once its dim has faded in.
+  bool takePageTap(bool waitForDim);
+  bool reviveHero();
+  void switchOffHazardsAround(const kite::Vec2& h, EWBlock** nearest);
+  bool completePageButtonActed = false;
 
  protected:
   // The level checker derives a probe that lends a level graph the play
@@ -364,7 +455,7 @@ class EWGame : public kite::Layer {
   kite::Vec2 lastDropBlockPos;
   kite::Vec2 lastDropHeroPos;
   bool reviveUsed = false;
-  bool videoReviveEnabled = false;
+  bool videoReviveEnabled = videoReviveSetting();
   bool cameraMovingX = false;
   bool cameraMovingY = false;
   bool levelNotPassed = true;

@@ -332,23 +332,3 @@ void EWGame::exitLevelSelect() {
   levelSelect = nullptr;
   if (homeUI) homeUI->runAction(kite::FadeIn::create(kLevelSelectFade));
 }
-
-// ---------------------------------------------------------------------------
-// Minimal stand-ins: the pages the home page opens are not built yet; each
-// logs only.
-
-void EWGame::showSettingsPage(kite::Object* /*sender*/, kite::Control::EventType /*event*/) {
-  kite::log("EWGame: showSettingsPage (settings page not built yet)");
-}
-
-void EWGame::showAboutUs(kite::Object* /*sender*/, kite::Control::EventType /*event*/) {
-  kite::log("EWGame: showAboutUs (about page not built yet)");
-}
-
-void EWGame::showGameCenter(kite::Object* /*sender*/, kite::Control::EventType /*event*/) {
-  kite::log("EWGame: showGameCenter (leaderboard not built yet)");
-}
-
-void EWGame::moreAppsButtonTapped(kite::Object* /*sender*/, kite::Control::EventType /*event*/) {
-  kite::log("EWGame: moreAppsButtonTapped (rate page not built yet)");
-}
