@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,6 +62,41 @@ inline std::vector<Line> matching(const std::vector<Line>& lines, const std::str
   for (const Line& l : lines)
     if (l.text.find(part) != std::string::npos) found.push_back(l);
   return found;
+}
+
+// A step of a scripted run: a line of one of the kinds a test watches,
+// with the frame it was written in.
+struct Step {
+  long frame;
+  std::string text;
+  bool operator==(const Step& o) const { return frame == o.frame && text == o.text; }
+};
+
+inline void PrintTo(const Step& s, std::ostream* os) { *os << "[f" << s.frame << "] " << s.text; }
+
+// The lines that start with one of kinds, in order.
+inline std::vector<Step> stepsOf(const std::vector<Line>& lines,
+                                 std::initializer_list<const char*> kinds) {
+  std::vector<Step> out;
+  for (const Line& l : lines)
+    for (const char* kind : kinds)
+      if (l.text.rfind(kind, 0) == 0) {
+        out.push_back({l.frame, l.text});
+        break;
+      }
+  return out;
+}
+
+// The frame a script time falls in: frame k starts at (k - 1) / 60 s.
+inline long frameAt(double seconds) { return static_cast<long>(seconds * 60 + 0.5) + 1; }
+
+// Frames until a timer of this many seconds, counted down by the frame time
+// in single precision as the play does, reaches 0. A timer set by a tap is
+// already counted down in the tap's own frame.
+inline long framesToRunOut(float seconds) {
+  long frames = 0;
+  for (float left = seconds; left > 0; left -= 1.0f / 60) ++frames;
+  return frames;
 }
 
 // How many levels the demo level list holds (one <string> a line).

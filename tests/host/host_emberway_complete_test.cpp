@@ -21,14 +21,12 @@
 
 namespace {
 
+using testing_support::frameAt;
 using testing_support::framedLines;
 using testing_support::HostRun;
 using testing_support::Line;
 using testing_support::matching;
 using testing_support::runHost;
-
-// The frame a script time falls in: frame k starts at (k - 1) / 60 s.
-long frameAt(double seconds) { return static_cast<long>(seconds * 60 + 0.5) + 1; }
 
 // Frames from the goal landing to the complete page: 1.5 s, the 0.4 s dim
 // and the jar's 4 s.

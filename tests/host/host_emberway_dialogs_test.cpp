@@ -20,43 +20,19 @@
 
 namespace {
 
+using testing_support::frameAt;
 using testing_support::framedLines;
+using testing_support::framesToRunOut;
 using testing_support::HostRun;
 using testing_support::Line;
 using testing_support::matching;
 using testing_support::runHost;
-
-struct Step {
-  long frame;
-  std::string text;
-  bool operator==(const Step& o) const { return frame == o.frame && text == o.text; }
-};
-
-void PrintTo(const Step& s, std::ostream* os) { *os << "[f" << s.frame << "] " << s.text; }
+using testing_support::Step;
 
 // Sounds, bridge messages, the play's lines and the dialog lines.
 std::vector<Step> steps(const std::vector<Line>& lines) {
-  static const char* const kKinds[] = {"audio> ",   "bridge> ",     "D/EWGame: ",  "D/EWDialogs: ",
-                                       "die from ", "touch dialog", "EWGame: show"};
-  std::vector<Step> out;
-  for (const Line& l : lines)
-    for (const char* kind : kKinds)
-      if (l.text.rfind(kind, 0) == 0) {
-        out.push_back({l.frame, l.text});
-        break;
-      }
-  return out;
-}
-
-// The frame a script time falls in: frame k starts at (k - 1) / 60 s.
-long frameAt(double seconds) { return static_cast<long>(seconds * 60 + 0.5) + 1; }
-
-// Frames until a timer of this many seconds, counted down by the frame time
-// in single precision, reaches 0.
-long framesToRunOut(float seconds) {
-  long frames = 0;
-  for (float left = seconds; left > 0; left -= 1.0f / 60) ++frames;
-  return frames;
+  return testing_support::stepsOf(lines, {"audio> ", "bridge> ", "D/EWGame: ", "D/EWDialogs: ",
+                                          "die from ", "touch dialog", "EWGame: show"});
 }
 
 std::string word(const std::string& text) { return "D/EWDialogs: tutorial word: \"" + text + "\""; }

@@ -24,26 +24,11 @@ using testing_support::HostRun;
 using testing_support::Line;
 using testing_support::matching;
 using testing_support::runHost;
-
-struct Step {
-  long frame;
-  std::string text;
-  bool operator==(const Step& o) const { return frame == o.frame && text == o.text; }
-};
-
-void PrintTo(const Step& s, std::ostream* os) { *os << "[f" << s.frame << "] " << s.text; }
+using testing_support::Step;
 
 std::vector<Step> steps(const std::vector<Line>& lines) {
-  static const char* const kKinds[] = {
-      "audio> ", "bridge> ", "D/EWGame: ", "die from ", "hero die", "EWGame: show"};
-  std::vector<Step> out;
-  for (const Line& l : lines)
-    for (const char* kind : kKinds)
-      if (l.text.rfind(kind, 0) == 0) {
-        out.push_back({l.frame, l.text});
-        break;
-      }
-  return out;
+  return testing_support::stepsOf(
+      lines, {"audio> ", "bridge> ", "D/EWGame: ", "die from ", "hero die", "EWGame: show"});
 }
 
 constexpr const char* kLevelEntry = "hazards";

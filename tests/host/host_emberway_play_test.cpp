@@ -18,44 +18,18 @@
 
 namespace {
 
+using testing_support::frameAt;
 using testing_support::framedLines;
+using testing_support::framesToRunOut;
 using testing_support::HostRun;
 using testing_support::Line;
 using testing_support::matching;
 using testing_support::runHost;
-
-// A step of a run: a sound, a bridge message or a line of the play.
-struct Step {
-  long frame;
-  std::string text;
-  bool operator==(const Step& o) const { return frame == o.frame && text == o.text; }
-};
-
-void PrintTo(const Step& s, std::ostream* os) { *os << "[f" << s.frame << "] " << s.text; }
+using testing_support::Step;
 
 std::vector<Step> steps(const std::vector<Line>& lines) {
-  static const char* const kKinds[] = {"audio> ",  "bridge> ",     "D/EWGame: ",   "die from ",
-                                       "hero die", "EWGame: show", "show game com"};
-  std::vector<Step> out;
-  for (const Line& l : lines)
-    for (const char* kind : kKinds)
-      if (l.text.rfind(kind, 0) == 0) {
-        out.push_back({l.frame, l.text});
-        break;
-      }
-  return out;
-}
-
-// The frame a script time falls in: frame k starts at (k - 1) / 60 s.
-long frameAt(double seconds) { return static_cast<long>(seconds * 60 + 0.5) + 1; }
-
-// Frames until a timer of this many seconds, counted down by the frame time
-// in single precision as the play does, reaches 0. A timer set by a tap is
-// already counted down in the tap's own frame.
-long framesToRunOut(float seconds) {
-  long frames = 0;
-  for (float left = seconds; left > 0; left -= 1.0f / 60) ++frames;
-  return frames;
+  return testing_support::stepsOf(lines, {"audio> ", "bridge> ", "D/EWGame: ", "die from ",
+                                          "hero die", "EWGame: show", "show game com"});
 }
 
 // The play scene's first steps, from the frame it enters: the attempt is
