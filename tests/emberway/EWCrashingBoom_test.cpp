@@ -17,34 +17,15 @@ namespace {
 
 using kite::Vec2;
 
-// A level with the heroine on its start block at (0, 0), the camera held
-// still and the game node at a whole-number place, so that distances come
-// out exact; stones are added by the test.
-struct StoneEnv : play_test::LevelEnv {
-  StoneEnv() {
-    h.writeResource(EWCrashingBoom::kCrashSound, "tone");
-    game = play({play_test::block(0, 0, "1"), play_test::block(60, 0, "2", EWBlock::kTagGoal)});
-    if (!game) return;
-    game->setIsCameraFollowingHero(false);
-    game->getGameNode()->setPosition(20, -20);
-    audio->clear();
-    h.log().clear();
-  }
-  // A stone at pos of the level, entered into the running scene.
+struct StoneEnv : play_test::HazardEnv {
+  StoneEnv() : HazardEnv(EWCrashingBoom::kCrashSound) {}
   EWCrashingBoom* addStone(const Vec2& pos, const std::string& name = "") {
-    EWCrashingBoom* stone = EWCrashingBoom::create();
-    stone->setName(name);
-    stone->setPosition(pos);
-    game->getLevelNode()->addChild(stone);
-    h.step();
-    return stone;
+    return addHazard<EWCrashingBoom>(pos, name);
   }
   size_t crashes() const {
     return play_test::effectGains(*audio, EWCrashingBoom::kCrashSound).size();
   }
   size_t deathLines() { return h.log().count("die from crashing stone"); }
-
-  EWGame* game = nullptr;
 };
 
 TEST(EWCrashingBoomTest, EntryRecordsTheRestingPlaceHidesItAndReadiesTheSmoke) {

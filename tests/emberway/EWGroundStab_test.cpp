@@ -20,25 +20,10 @@ namespace {
 
 using kite::Vec2;
 
-// The heroine on her start block at (0, 0) with the camera held still;
-// spikes are added by the test.
-struct SpikeEnv : play_test::LevelEnv {
-  SpikeEnv() {
-    h.writeResource(EWGroundStab::kOutSound, "tone");
-    game = play({play_test::block(0, 0, "1"), play_test::block(60, 0, "2", EWBlock::kTagGoal)});
-    if (!game) return;
-    game->setIsCameraFollowingHero(false);
-    game->getGameNode()->setPosition(20, -20);
-    audio->clear();
-    h.log().clear();
-  }
+struct SpikeEnv : play_test::HazardEnv {
+  SpikeEnv() : HazardEnv(EWGroundStab::kOutSound) {}
   EWGroundStab* addSpike(const Vec2& pos, const std::string& name = "") {
-    EWGroundStab* spike = EWGroundStab::create();
-    spike->setName(name);
-    spike->setPosition(pos);
-    game->getLevelNode()->addChild(spike);
-    h.step();
-    return spike;
+    return addHazard<EWGroundStab>(pos, name);
   }
   // The spike's centre in world space.
   static Vec2 centre(const EWGroundStab* spike) {
@@ -46,8 +31,6 @@ struct SpikeEnv : play_test::LevelEnv {
     return EWGame::convertBetween(s->getParent(), nullptr, s->getPosition());
   }
   size_t outs() const { return play_test::effectGains(*audio, EWGroundStab::kOutSound).size(); }
-
-  EWGame* game = nullptr;
 };
 
 TEST(EWGroundStabTest, SpikePeeksThroughAnInvertedGroundMask) {

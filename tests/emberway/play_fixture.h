@@ -117,6 +117,33 @@ struct LevelEnv : PlayEnv {
   }
 };
 
+// A two-block level with the heroine on its start block at (0, 0), the
+// camera held still and the game node at a whole-number place, so that
+// distances come out exact; hazards (whose sound is written as a resource)
+// are added by the test.
+struct HazardEnv : LevelEnv {
+  explicit HazardEnv(const char* sound) {
+    h.writeResource(sound, "tone");
+    game = play({block(0, 0, "1"), block(60, 0, "2", EWBlock::kTagGoal)});
+    if (!game) return;
+    game->setIsCameraFollowingHero(false);
+    game->getGameNode()->setPosition(20, -20);
+    audio->clear();
+    h.log().clear();
+  }
+  // A hazard at pos of the level, entered into the running scene.
+  template <class T>
+  T* addHazard(const kite::Vec2& pos, const std::string& name) {
+    T* hazard = T::create();
+    hazard->setName(name);
+    hazard->setPosition(pos);
+    game->getLevelNode()->addChild(hazard);
+    h.step();
+    return hazard;
+  }
+  EWGame* game = nullptr;
+};
+
 // The first child of parent of class T.
 template <class T>
 T* childOfType(const kite::Node* parent) {
