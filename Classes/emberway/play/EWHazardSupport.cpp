@@ -1,7 +1,6 @@
 #include "EWHazardSupport.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "EWGame.h"
 #include "QFHelper.h"
@@ -20,15 +19,7 @@ kite::Node* readScene(const std::string& name, kite::Object* owner) {
   return node;
 }
 
-float delaySeconds(const std::string& text) {
-  float value = 0;
-  const char* first = text.data();
-  const char* last = first + text.size();
-  while (first != last && (*first == ' ' || *first == '\t')) ++first;
-  if (first != last && *first == '+') ++first;
-  std::from_chars(first, last, value);
-  return value;
-}
+float delaySeconds(const std::string& text) { return leadingNumber<float>(text); }
 
 void startAfterDelay(kite::Node* node, const std::function<void()>& start) {
   const std::string delay = QFHelper::findPropertyFrom(node->getName(), kKeyDelay, ",");

@@ -1,8 +1,10 @@
 // EWHazardSupport: the pieces the Emberway hazards share: reading their
 // smoke puff, starting a loop after the "delay:" of a node name, and the
-// heroine of the play layer they test against.
+// heroine of the play layer they test against; the triggers read their
+// numbers the same way.
 #pragma once
 
+#include <charconv>
 #include <functional>
 #include <string>
 
@@ -21,6 +23,19 @@ constexpr const char* kKeyDelay = "delay:";
 // A scene file read with the registered node classes; null (logged with
 // the file name) when it cannot be read.
 kite::Node* readScene(const std::string& name, kite::Object* owner);
+
+// The number at the start of text (blanks and a "+" skipped), in any
+// locale; 0 without one.
+template <class T>
+T leadingNumber(const std::string& text) {
+  T value = 0;
+  const char* first = text.data();
+  const char* last = first + text.size();
+  while (first != last && (*first == ' ' || *first == '\t')) ++first;
+  if (first != last && *first == '+') ++first;
+  std::from_chars(first, last, value);
+  return value;
+}
 
 // The "delay:" seconds of a node name: a decimal number in any locale, 0
 // for a text that is not one.

@@ -1,11 +1,11 @@
 #include "QFTrigger.h"
 
-#include <charconv>
 #include <string>
 #include <vector>
 
 #include "EWBlock.h"
 #include "EWGame.h"
+#include "EWHazardSupport.h"
 #include "EWHero.h"
 #include "QFHelper.h"
 #include "kite/Actions.h"
@@ -81,25 +81,11 @@ std::string QFTrigger::parameter(const char* key) const {
   return QFHelper::findPropertyFrom(getName(), key, ",");
 }
 
-namespace {
+int QFTrigger::parseInteger(const std::string& text) { return ew_hazard::leadingNumber<int>(text); }
 
-// The number at the start of text (blanks and a "+" skipped); 0 without one.
-template <class T>
-T leadingNumber(const std::string& text) {
-  T value = 0;
-  const char* first = text.data();
-  const char* last = first + text.size();
-  while (first != last && (*first == ' ' || *first == '\t')) ++first;
-  if (first != last && *first == '+') ++first;
-  std::from_chars(first, last, value);
-  return value;
+float QFTrigger::parseSeconds(const std::string& text) {
+  return ew_hazard::leadingNumber<float>(text);
 }
-
-}  // namespace
-
-int QFTrigger::parseInteger(const std::string& text) { return leadingNumber<int>(text); }
-
-float QFTrigger::parseSeconds(const std::string& text) { return leadingNumber<float>(text); }
 
 kite::Vec2 QFTrigger::getTargetPos() const {
   const kite::Node* marker = getChildByTag(kTagTarget);
