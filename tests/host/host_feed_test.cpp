@@ -15,12 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "DownloadedFiles.h"
 #include "Harness.h"
 #include "HostProcess.h"
 #include "LoopbackServer.h"
 #include "kite/Settings.h"
 
 namespace {
+
+using testing_support::filesUnder;
+using testing_support::isHashedImageName;
 
 namespace fs = std::filesystem;
 using testing_support::HostRun;
@@ -32,28 +36,6 @@ constexpr const char* kDocPath = "/android_games.json";
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<std::string> filesUnder(const std::string& dir) {
-  std::vector<std::string> files;
-  std::error_code error;
-  for (fs::recursive_directory_iterator it(dir, error), end; !error && it != end;
-       it.increment(error))
-    if (it->is_regular_file()) files.push_back(fs::relative(it->path(), dir).string());
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-// promo/ + 16 lower-case hex digits + one of the image extensions.
-bool isHashedImageName(const std::string& relative) {
-  const std::string folder = "promo/";
-  if (relative.compare(0, folder.size(), folder) != 0) return false;
-  const std::string name = relative.substr(folder.size());
-  if (name.size() < 17) return false;
-  for (size_t i = 0; i < 16; ++i)
-    if (!std::isxdigit(static_cast<unsigned char>(name[i])) || std::isupper(name[i])) return false;
-  const std::string ext = name.substr(16);
-  return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".img";
 }
 
 class HostFeedTest : public ::testing::Test {

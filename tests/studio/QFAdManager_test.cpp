@@ -23,6 +23,8 @@ namespace {
 using feed_test::FeedEnv;
 using feed_test::gamesDocument;
 using feed_test::sentWith;
+using testing_support::filesUnder;
+using testing_support::isHashedImageName;
 using testing_support::LoopbackReply;
 
 const char* const kDocPath = QFAdManager::kGamesPathAndroid;
@@ -30,18 +32,6 @@ const char* const kDocPath = QFAdManager::kGamesPathAndroid;
 std::string sendInfoText(const std::string& params) {
   return std::string(R"({"calling_method_name":"sendGameInfoToLocal","calling_method_params":{)") +
          params + "}}";
-}
-
-// promo/ + 16 lower-case hex digits + one of the image extensions.
-bool isHashedImageName(const std::string& relative) {
-  const std::string folder = "promo/";
-  if (relative.compare(0, folder.size(), folder) != 0) return false;
-  const std::string name = relative.substr(folder.size());
-  if (name.size() < 17) return false;
-  for (size_t i = 0; i < 16; ++i)
-    if (!std::isxdigit(static_cast<unsigned char>(name[i])) || std::isupper(name[i])) return false;
-  const std::string ext = name.substr(16);
-  return ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".img";
 }
 
 class QFAdManagerTest : public ::testing::Test {
@@ -55,7 +45,7 @@ class QFAdManagerTest : public ::testing::Test {
   // The files the feed wrote (the settings store aside).
   std::vector<std::string> written() {
     std::vector<std::string> files;
-    for (const std::string& f : feed_test::filesUnder(env.h.writableDir()))
+    for (const std::string& f : filesUnder(env.h.writableDir()))
       if (f.rfind("settings.dat", 0) != 0) files.push_back(f);
     return files;
   }
@@ -245,7 +235,7 @@ TEST_F(QFAdManagerTest, HostileDocumentWritesOnlyHashedFilesInsideTheWritableDir
   entries += R"({"name":"abs","c_imgae_URL":"/etc/passwd"},{"name":"n","c_imgae_URL":7})";
   env.serve(kDocPath, gamesDocument(entries));
   const std::string root = env.h.writableDir() + "../";
-  const std::vector<std::string> before = feed_test::filesUnder(root);
+  const std::vector<std::string> before = filesUnder(root);
 
   launch();
   ASSERT_FALSE(env.stored().empty());
@@ -253,7 +243,7 @@ TEST_F(QFAdManagerTest, HostileDocumentWritesOnlyHashedFilesInsideTheWritableDir
   EXPECT_FALSE(written().empty());
   // Outside the writable directory nothing changed.
   std::vector<std::string> outside, outsideBefore;
-  for (const std::string& f : feed_test::filesUnder(root))
+  for (const std::string& f : filesUnder(root))
     if (f.rfind("writable/", 0) != 0) outside.push_back(f);
   for (const std::string& f : before)
     if (f.rfind("writable/", 0) != 0) outsideBefore.push_back(f);

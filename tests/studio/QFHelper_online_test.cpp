@@ -249,7 +249,7 @@ TEST_F(QFHelperOnlineTest, HouseAdThatCannotBeWrittenLeavesNothingBehind) {
   ASSERT_TRUE(env.settle());
   EXPECT_FALSE(kite::Settings::shared().hasKey("loadedOpenImageURL"));
   EXPECT_FALSE(env.h.log().contains("image saved"));
-  const std::vector<std::string> files = feed_test::filesUnder(env.h.writableDir());
+  const std::vector<std::string> files = testing_support::filesUnder(env.h.writableDir());
   for (const std::string& f : files) EXPECT_EQ(std::string::npos, f.find(".tmp")) << f;
 }
 

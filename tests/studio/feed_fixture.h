@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "DownloadedFiles.h"
 #include "Harness.h"
 #include "LoopbackServer.h"
 #include "OnlineFetch.h"
@@ -107,18 +108,6 @@ inline std::vector<std::string> sentWith(const std::string& part) {
   for (const std::string& text : kite::PlatformChannel::shared().sent())
     if (text.find(part) != std::string::npos) found.push_back(text);
   return found;
-}
-
-// Regular files under dir, as paths relative to it, sorted.
-inline std::vector<std::string> filesUnder(const std::string& dir) {
-  namespace fs = std::filesystem;
-  std::vector<std::string> files;
-  std::error_code error;
-  for (fs::recursive_directory_iterator it(dir, error), end; !error && it != end;
-       it.increment(error))
-    if (it->is_regular_file()) files.push_back(fs::relative(it->path(), dir).string());
-  std::sort(files.begin(), files.end());
-  return files;
 }
 
 }  // namespace feed_test
