@@ -77,7 +77,8 @@ void printHostHelp() {
       "  --level N            enter Emberway level N (0-based) after the launch step\n"
       "  --input FILE         scripted input (touches, background/foreground); see docs/host.md\n"
       "  --writable DIR       writable directory (stored settings, downloads); default ./writable\n"
-      "  --resources DIR      resource root (default ./resources)\n"
+      "  --resources DIR      resource root (default ./resources; with --scene of a game that\n"
+      "                       has resources of its own, ./resources-<game>)\n"
       "  --config FILE        configuration file (default <resources>/config.json)\n"
       "  --bridge-replies FILE\n"
       "                       scripted replies of the platform bridge; see docs/host.md\n"
@@ -251,6 +252,7 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, bool& helpShown) {
     } else if (arg == "--resources") {
       if (!value(v)) return false;
       o.resourceDir = v;
+      o.resourceDirGiven = true;
     } else if (arg == "--config") {
       if (!value(v)) return false;
       o.configFile = v;

@@ -19,6 +19,7 @@ struct HostOptions {
   std::string inputFile;
   std::string writableDir = "writable";
   std::string resourceDir = "resources";
+  bool resourceDirGiven = false;  // --resources was given
   std::string configFile;        // default: <resources>/config.json
   std::string bridgeReplies;     // scripted bridge replies; none by default
   std::string bridgeTranscript;  // default: <writable>/bridge-transcript.jsonl

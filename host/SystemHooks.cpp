@@ -34,7 +34,7 @@ bool enterLevel(long level) {
 
 }  // namespace
 
-bool SystemHooks::make(const HostOptions& options, HostHooks& hooks) {
+bool SystemHooks::make(HostOptions& options, HostHooks& hooks) {
   if (!options.firstScene.empty()) {
     const std::string name = options.firstScene;
     const SceneTable::Factory factory = SceneTable::find(name);
@@ -42,7 +42,18 @@ bool SystemHooks::make(const HostOptions& options, HostHooks& hooks) {
       printKnownScenes(name);
       return false;
     }
-    hooks.beforeLaunch = [name, factory](kite::Application& app) {
+    std::string set = SceneTable::resourceSet(name);
+    if (options.resourceDirGiven) set.clear();
+    if (!set.empty()) {
+      while (options.resourceDir.size() > 1 && options.resourceDir.back() == '/')
+        options.resourceDir.pop_back();
+      options.resourceDir += "-" + set;
+    }
+    const std::string root = options.resourceDir;
+    hooks.beforeLaunch = [name, factory, set, root](kite::Application& app) {
+      if (!set.empty())
+        kite::logTagged(kite::LogLevel::Info, "host", "--scene %s reads the %s resources in %s",
+                        name.c_str(), set.c_str(), root.c_str());
       GameApp* game = dynamic_cast<GameApp*>(&app);
       if (!game) {
         kite::logTagged(kite::LogLevel::Info, "host", "--scene %s: the application is no GameApp",

@@ -38,6 +38,12 @@ NOT_COPIED = {"manifest.json", "CMakeLists.txt"}
 # "sounds" entries of their own (one file per game or screen), read in name
 # order after the manifest's own entries; none of them is copied.
 FRAGMENTS_DIR = "manifest.d"
+# Folder beside the manifest holding one folder per game with a package of
+# its own (names that clash with another game's): games/<name>/ is laid out
+# like the common folder (its own manifest.d/ fragments and hand-written
+# files) and is built, with --game, into a root of its own holding the
+# common files plus the game's; the common root leaves it out.
+GAMES_DIR = "games"
 
 
 class ManifestError(Exception):
@@ -270,7 +276,7 @@ def read_json_object(path, what):
     return doc
 
 
-def merge_fragments(doc, manifest_path):
+def merge_fragments(doc, manifest_path, prefix=""):
     """Appends the entries of every manifest.d/*.json beside the manifest."""
     folder = os.path.join(os.path.dirname(os.path.abspath(manifest_path)), FRAGMENTS_DIR)
     if not os.path.isdir(folder):
@@ -278,7 +284,7 @@ def merge_fragments(doc, manifest_path):
     for name in sorted(os.listdir(folder)):
         if not name.endswith(".json") or name.startswith("."):
             continue
-        where = f"{FRAGMENTS_DIR}/{name}"
+        where = f"{prefix}{FRAGMENTS_DIR}/{name}"
         frag = read_json_object(os.path.join(folder, name), where)
         for key, value in frag.items():
             if key not in ("images", "sounds"):
@@ -291,12 +297,21 @@ def merge_fragments(doc, manifest_path):
             base.extend(value)
 
 
-def load_manifest(path):
+def load_manifest(path, game_dir=None):
+    """The common manifest with its fragments; with game_dir, the game's
+    fragments follow and an output they share with the common entries is the
+    game's."""
     doc = read_json_object(path, "manifest")
     for key in doc:
         if key not in ("searchPaths", "resolutions", "fonts", "images", "sounds"):
             raise ManifestError(f"unknown top-level key {key!r}")
     merge_fragments(doc, path)
+    common_counts = (len(doc.get("images", [])) if isinstance(doc.get("images"), list) else 0,
+                     len(doc.get("sounds", [])) if isinstance(doc.get("sounds"), list) else 0)
+    if game_dir is not None:
+        game_name = os.path.basename(os.path.normpath(game_dir))
+        merge_fragments(doc, os.path.join(game_dir, "manifest.json"),
+                        prefix=f"{GAMES_DIR}/{game_name}/")
     settings = {
         "searchPaths": doc.get("searchPaths", DEFAULT_SEARCH_PATHS),
         "resolutions": doc.get("resolutions", DEFAULT_RESOLUTIONS),
@@ -311,21 +326,25 @@ def load_manifest(path):
     if not isinstance(images_raw, list):
         raise ManifestError("images must be a list")
     images = [parse_image(r, i, settings) for i, r in enumerate(images_raw)]
-    seen = {}
-    for img in images:
-        for out in img["outputs"]:
-            if out[0] in seen:
-                raise ManifestError(f"{img['where']}: writes {out[0]!r}, as does {seen[out[0]]}")
-            seen[out[0]] = img["where"]
     sounds_raw = doc.get("sounds", [])
     if not isinstance(sounds_raw, list):
         raise ManifestError("sounds must be a list")
     sounds = [parse_sound(r, i, settings) for i, r in enumerate(sounds_raw)]
-    for snd in sounds:
-        if snd["output"] in seen:
+    # Within the common entries, and within the game's, an output is written
+    # once; a game's entry replaces a common one of the same output.
+    seen = [{}, {}]
+    for i, img in enumerate(images):
+        part = seen[1 if i >= common_counts[0] else 0]
+        for out in img["outputs"]:
+            if out[0] in part:
+                raise ManifestError(f"{img['where']}: writes {out[0]!r}, as does {part[out[0]]}")
+            part[out[0]] = img["where"]
+    for i, snd in enumerate(sounds):
+        part = seen[1 if i >= common_counts[1] else 0]
+        if snd["output"] in part:
             raise ManifestError(f"{snd['where']}: writes {snd['output']!r}, as does "
-                                f"{seen[snd['output']]}")
-        seen[snd["output"]] = snd["where"]
+                                f"{part[snd['output']]}")
+        part[snd["output"]] = snd["where"]
     return {"images": images, "sounds": sounds, "fonts": parse_fonts(doc.get("fonts"))}
 
 
@@ -754,12 +773,13 @@ def file_digest(path):
 
 def hand_written_files(source_dir, out_dir):
     """Paths relative to source_dir of every file to copy, sorted; an output
-    root inside the source directory is not a source."""
+    root inside the source directory is not a source, nor are the games'
+    folders."""
     found = []
-    skip = os.path.realpath(out_dir)
+    skip = {os.path.realpath(out_dir), os.path.realpath(os.path.join(source_dir, GAMES_DIR))}
     for root, dirs, files in os.walk(source_dir):
         dirs[:] = sorted(d for d in dirs if not d.startswith(".")
-                         and os.path.realpath(os.path.join(root, d)) != skip)
+                         and os.path.realpath(os.path.join(root, d)) not in skip)
         for name in files:
             rel = os.path.relpath(os.path.join(root, name), source_dir).replace(os.sep, "/")
             if name.startswith(".") or rel in NOT_COPIED or rel.startswith(FRAGMENTS_DIR + "/"):
@@ -793,10 +813,18 @@ def copy_atomic(src, path):
     os.replace(tmp, path)
 
 
-def build(manifest_path, out_dir, force=False, log=print):
-    """Brings out_dir up to date; returns {"written": [...], "kept": n, "removed": [...]}."""
-    manifest = load_manifest(manifest_path)
+def build(manifest_path, out_dir, force=False, log=print, game_dir=None):
+    """Brings out_dir up to date; returns {"written": [...], "kept": n, "removed": [...]}.
+    With game_dir (a folder of games/), out_dir holds the common files plus
+    the game's, the game's winning where both name one file."""
     source_dir = os.path.dirname(os.path.abspath(manifest_path))
+    if game_dir is not None:
+        game_dir = os.path.abspath(game_dir)
+        if os.path.dirname(game_dir) != os.path.join(source_dir, GAMES_DIR):
+            raise ManifestError(f"--game {game_dir}: not a folder of {GAMES_DIR}/ beside the manifest")
+        if not os.path.isdir(game_dir):
+            raise ManifestError(f"--game {game_dir}: no such folder")
+    manifest = load_manifest(manifest_path, game_dir)
     version = generator_version()
 
     # Every output: relative path -> (key, action). Planned whole before any write.
@@ -821,16 +849,21 @@ def build(manifest_path, out_dir, force=False, log=print):
         plan[font["output"]] = (key, ("copy", font["source"]))
     if os.path.realpath(out_dir) == os.path.realpath(source_dir):
         raise ManifestError("the output root must not be the manifest's directory")
-    for rel in hand_written_files(source_dir, out_dir):
-        if rel in plan:
-            raise ManifestError(f"resources/{rel} is also written by the manifest")
-        if ";" in rel:
-            # The build lists these files as CMake inputs, and ';' splits a CMake list.
-            raise ManifestError(f"resources/{rel}: a ';' in a hand-written file's path cannot be "
-                                "tracked by the build; rename it")
-        src = os.path.join(source_dir, rel)
-        key = hashlib.sha256(f"copy\n{file_digest(src)}".encode()).hexdigest()
-        plan[rel] = (key, ("copy", src))
+    generated = set(plan)
+    folders = [(source_dir, "resources/")]
+    if game_dir is not None:
+        folders.append((game_dir, f"resources/{GAMES_DIR}/{os.path.basename(game_dir)}/"))
+    for folder, shown in folders:
+        for rel in hand_written_files(folder, out_dir):
+            if rel in generated:
+                raise ManifestError(f"{shown}{rel} is also written by the manifest")
+            if ";" in rel:
+                # The build lists these files as CMake inputs, and ';' splits a CMake list.
+                raise ManifestError(f"{shown}{rel}: a ';' in a hand-written file's path cannot "
+                                    "be tracked by the build; rename it")
+            src = os.path.join(folder, rel)
+            key = hashlib.sha256(f"copy\n{file_digest(src)}".encode()).hexdigest()
+            plan[rel] = (key, ("copy", src))
 
     stamp_path = os.path.join(out_dir, STAMP_NAME)
     old = {}
@@ -956,6 +989,34 @@ def self_test():
         check(os.path.exists(os.path.join(out, "publish", "extra.png")),
               "an image of a manifest.d fragment is drawn")
         check(not os.path.exists(os.path.join(out, FRAGMENTS_DIR)), "fragments are not copied")
+        # A game's folder: left out of the common root, built with --game
+        # into a root of its own over the common files.
+        game = os.path.join(src, GAMES_DIR, "dots")
+        os.makedirs(os.path.join(game, FRAGMENTS_DIR))
+        os.makedirs(os.path.join(game, "scenes"))
+        with open(os.path.join(game, FRAGMENTS_DIR, "dots.json"), "w", encoding="utf-8") as f:
+            json.dump({"images": [{"name": "publish/extra.png", "size": [2, 2], "shape": "rect",
+                                   "color": "#ff0000", "plain": True}]}, f)
+        with open(os.path.join(game, "scenes", "l1.txt"), "w") as f:
+            f.write("dots")
+        common = build(mpath, out, log=lambda _: None)
+        check(not any(r.startswith(GAMES_DIR + "/") for r in common["written"]) and
+              not os.path.exists(os.path.join(out, GAMES_DIR)),
+              "a game's folder is not copied into the common root")
+        game_out = os.path.join(tmp, "out-dots")
+        build(mpath, game_out, log=lambda _: None, game_dir=game)
+        with open(os.path.join(game_out, "scenes", "l1.txt")) as f:
+            check(f.read() == "dots", "a game's hand-written file is in its root")
+        with open(os.path.join(game_out, "publish", "extra.png"), "rb") as f:
+            gw, gh, _ = decode_png(f.read())
+        check((gw, gh) == (2 * PLAIN_SCALE, 2 * PLAIN_SCALE), "a game's image replaces the common one of the same name")
+        check(os.path.exists(os.path.join(game_out, "publish", "click.mp3")),
+              "a game's root holds the common files")
+        try:
+            build(mpath, game_out, log=lambda _: None, game_dir=os.path.join(tmp, "elsewhere"))
+            check(False, "a game folder outside games/ is refused")
+        except ManifestError:
+            check(True, "a game folder outside games/ is refused")
         badsrc = os.path.join(tmp, "badsrc")
         os.makedirs(os.path.join(badsrc, FRAGMENTS_DIR))
         with open(os.path.join(badsrc, "manifest.json"), "w") as f:
@@ -1159,6 +1220,8 @@ def main(argv):
     parser = argparse.ArgumentParser(description="Generate the demo resource root.")
     parser.add_argument("--manifest", default=os.path.join(here, "..", "resources", "manifest.json"))
     parser.add_argument("--out", help="output resource root")
+    parser.add_argument("--game", help="a folder of games/ beside the manifest: build that "
+                        "game's root (the common files plus the game's)")
     parser.add_argument("--force", action="store_true", help="rewrite every output")
     parser.add_argument("--quiet", action="store_true", help="print nothing on success")
     parser.add_argument("--self-test", action="store_true", help="run the generator's own checks")
@@ -1169,7 +1232,7 @@ def main(argv):
         parser.error("--out is required")
     try:
         build(args.manifest, args.out, force=args.force,
-              log=(lambda _: None) if args.quiet else print)
+              log=(lambda _: None) if args.quiet else print, game_dir=args.game)
     except ManifestError as e:
         print(f"make_resources: error: {args.manifest}: {e}", file=sys.stderr)
         return 1

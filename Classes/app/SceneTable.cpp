@@ -14,6 +14,7 @@ namespace {
 struct Row {
   const char* name;
   SceneTable::Factory factory;
+  const char* resourceSet = "";
 };
 
 // One row for every class with a createScene.
@@ -24,7 +25,7 @@ const Row kRows[] = {
     {"EWOpenAnimationLayer", &EWOpenAnimationLayer::createScene},
     {"EWGame", &EWGame::createScene},
     {"EWOverAnimationLayer", &EWOverAnimationLayer::createScene},
-    {"NomGameScene", &NomGameScene::createScene},
+    {"NomGameScene", &NomGameScene::createScene, SceneTable::kNomvaleResources},
     {"QFShop", &QFShop::createScene},
 };
 
@@ -34,6 +35,12 @@ SceneTable::Factory SceneTable::find(const std::string& name) {
   for (const Row& row : kRows)
     if (name == row.name) return row.factory;
   return nullptr;
+}
+
+std::string SceneTable::resourceSet(const std::string& name) {
+  for (const Row& row : kRows)
+    if (name == row.name) return row.resourceSet;
+  return {};
 }
 
 std::vector<std::string> SceneTable::names() {

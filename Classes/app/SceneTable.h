@@ -14,9 +14,17 @@ class SceneTable {
  public:
   using Factory = kite::Scene* (*)();
 
+  // Resource sets of the games with a root of their own.
+  static constexpr const char* kNomvaleResources = "nomvale";
+
   // The createScene of the class named name; null for a name the table
   // does not hold.
   static Factory find(const std::string& name);
   // Every name of the table, in table order.
   static std::vector<std::string> names();
+  // The resource set of the game the class belongs to when that game has a
+  // resource root of its own (its file names clash with another game's):
+  // "nomvale" for a root "<common root>-nomvale"; empty for the common root
+  // and for a name the table does not hold.
+  static std::string resourceSet(const std::string& name);
 };

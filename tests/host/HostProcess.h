@@ -21,9 +21,12 @@ struct HostRun {
   int exitCode() const { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 };
 
-inline HostRun runHost(const std::string& args) {
+// Runs the host in the working directory cwd when one is given (a path
+// without quotes).
+inline HostRun runHost(const std::string& args, const std::string& cwd = "") {
   HostRun r;
-  const std::string cmd = std::string(HOST_BINARY) + " " + args + " 2>&1";
+  const std::string cmd = (cwd.empty() ? "" : "cd '" + cwd + "' && ") + std::string(HOST_BINARY) +
+                          " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[4096];

@@ -4,6 +4,7 @@
 // launch step has run.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -102,6 +103,32 @@ TEST_F(HostStartOptionsTest, EveryKnownSceneRunsFirstWithinTheLaunchStep) {
     EXPECT_LT(scene, ads);
     EXPECT_NE(r.output.find("I/host: ran 60 frames"), std::string::npos) << r.output;
   }
+}
+
+// A game with resources of its own reads "<root>-<game>" when entered by
+// --scene without --resources; --resources always wins.
+TEST_F(HostStartOptionsTest, GameSceneReadsItsOwnRootUnlessResourcesIsGiven) {
+  const std::string ownRoot = std::string(KITE_DEMO_RESOURCES) + "-nomvale";
+  struct stat st {};
+  ASSERT_EQ(::stat(ownRoot.c_str(), &st), 0) << ownRoot << " is not generated";
+  ASSERT_EQ(::symlink(ownRoot.c_str(), (dir + "/resources-nomvale").c_str()), 0);
+  const std::string common = "--start-time 2026-03-01T08:00:00Z --log-frames --frame 480x320 "
+                             "--seconds 0.5 --scene NomGameScene --writable " +
+                             writable();
+  const HostRun own = runHost(common, dir);
+  ASSERT_EQ(own.exitCode(), 0) << own.output;
+  EXPECT_NE(own.output.find("I/host: --scene NomGameScene reads the nomvale resources in "
+                            "resources-nomvale"),
+            std::string::npos)
+      << own.output;
+
+  const HostRun given = runHost(common + " --resources " + KITE_DEMO_RESOURCES, dir);
+  ASSERT_EQ(given.exitCode(), 0) << given.output;
+  EXPECT_EQ(given.output.find("reads the nomvale resources"), std::string::npos) << given.output;
+
+  // A scene of the common root never switches.
+  const HostRun title = runHost(args("--scene EWLogoScene", 0.5));
+  EXPECT_EQ(title.output.find("reads the"), std::string::npos) << title.output;
 }
 
 TEST_F(HostStartOptionsTest, PlaySceneFirstStartsTheCurrentLevelAtOnce) {
