@@ -29,10 +29,11 @@ Headless& headless() {
   return h;
 }
 
-// Software rendering keeps pixels identical from machine to machine. Mesa
-// reads these when a display is initialised; they are set before main, while
-// the process has one thread: setenv may move the environment block that
-// getenv on another thread (SDL's audio thread, libcurl) is still reading.
+// Software rendering keeps pixels identical from machine to machine (a
+// window's context is drawn in software too). Mesa reads these when a
+// display is initialised; they are set before main, while the process has
+// one thread: setenv may move the environment block that getenv on another
+// thread (SDL's audio thread, libcurl) is still reading.
 const bool gSoftwareGL = [] {
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
   setenv("GALLIUM_DRIVER", "llvmpipe", 1);
