@@ -380,8 +380,9 @@ std::unique_ptr<AudioBackend> createSdlAudioBackend() {
     return nullptr;
   }
   // No sound device: the dummy driver consumes the mix silently, so the
-  // game runs the same with or without one.
-  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // game runs the same with or without one. A hint, not the environment:
+  // other threads may be reading that.
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
   std::string dummyError;
   if (tryOpen(&backend, &dummyError)) {
     log("audio: no sound device (%s); playing silently", error.c_str());

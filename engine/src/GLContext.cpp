@@ -29,6 +29,17 @@ Headless& headless() {
   return h;
 }
 
+// Software rendering keeps pixels identical from machine to machine (a
+// window's context is drawn in software too). Mesa reads these when a
+// display is initialised; they are set before main, while the process has
+// one thread: setenv may move the environment block that getenv on another
+// thread (SDL's audio thread, libcurl) is still reading.
+const bool gSoftwareGL = [] {
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  setenv("GALLIUM_DRIVER", "llvmpipe", 1);
+  return true;
+}();
+
 bool hasExtension(const char* list, const char* name) {
   if (!list) return false;
   const size_t n = std::strlen(name);
@@ -38,9 +49,6 @@ bool hasExtension(const char* list, const char* name) {
 }
 
 bool initHeadless(Headless& h) {
-  // Software rendering keeps pixels identical from machine to machine.
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
-  setenv("GALLIUM_DRIVER", "llvmpipe", 1);
   const char* clientExts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
   if (!hasExtension(clientExts, "EGL_MESA_platform_surfaceless")) {
     log("kite: headless renderer unavailable: EGL has no surfaceless platform");

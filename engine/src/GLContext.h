@@ -1,9 +1,10 @@
 // GLContext: the OpenGL ES 2.0 context the renderer draws with, either
-// headless (EGL's surfaceless platform, Mesa forced to software) or in an
-// SDL2 window. Internal to the engine. A generation number tells GL objects
-// (textures, programs, framebuffers) whether their names belong to the
-// context that is current now; 0 means no context is live. It does not load
-// GL functions (the renderer links GLESv2 directly) or share contexts.
+// headless (EGL's surfaceless platform) or in an SDL2 window; Mesa is forced
+// to software for the whole process, from before main. Internal to the
+// engine. A generation number tells GL objects (textures, programs,
+// framebuffers) whether their names belong to the context that is current
+// now; 0 means no context is live. It does not load GL functions (the
+// renderer links GLESv2 directly) or share contexts.
 #pragma once
 
 #include <cstdint>
