@@ -306,7 +306,9 @@ TEST(EWGameLevelLoadTest, SecondLoadStartsTheAttemptAfresh) {
   env.h.stepSeconds(0.4);
   ASSERT_EQ(game->getJumpCount(), 1);
   ASSERT_FLOAT_EQ(game->getCollapseInterval(), 0.5f);
+  // Held, so that a new level node cannot reuse its address.
   kite::Node* firstLevel = game->getLevelNode();
+  firstLevel->retain();
 
   env.h.writeResource("level_1.scene",
                       level({block(0, 0, "2"), block(38, 0, "1"), block(76, 0, "2")}));
@@ -316,6 +318,8 @@ TEST(EWGameLevelLoadTest, SecondLoadStartsTheAttemptAfresh) {
   game->loadLevelFile("level_1");
   ASSERT_TRUE(game->getLevelNode());
   EXPECT_NE(game->getLevelNode(), firstLevel);
+  EXPECT_EQ(firstLevel->getParent(), nullptr);
+  firstLevel->release();
   EXPECT_EQ(game->getGameNode()->getChildrenCount(), 2u);  // the level and the heroine
   EXPECT_EQ(game->getLevelBlockCount(), 2);
   EXPECT_EQ(game->getJumpCount(), 0);
