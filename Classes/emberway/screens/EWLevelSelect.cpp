@@ -41,6 +41,7 @@ constexpr int kMaxRating = 3;
 constexpr int kMaxProgress = 100;
 
 const kite::Color4B kWhite(255, 255, 255, 255);
+const char* const kLogTag = "EWLevelSelect";
 
 int levelCount() { return QFHelper::getInstance()->levelCount(); }
 
@@ -226,6 +227,8 @@ void EWLevelSelect::updatePage() {
   if (titleLabel) titleLabel->setString(QFHelper::getInstance()->localizedString(kTitleKey));
   if (!pageNode) return;
   pageNode->removeAllChildren();
+  kite::logTagged(kite::LogLevel::Debug, kLogTag, "page index %d of %d pages", pageIndex,
+                  maxPageCount);
 
   const int count = levelCount();
   const int latest = latestLevel();
@@ -273,7 +276,10 @@ void EWLevelSelect::addLevelButton(int slot, int level, int latest) {
     if (number) number->setVisible(false);
     return;
   }
-  if (QFHelper::getInstance()->triggerOnce(levelUnlockKey(level))) playUnlock(button, number);
+  if (QFHelper::getInstance()->triggerOnce(levelUnlockKey(level))) {
+    kite::logTagged(kite::LogLevel::Debug, kLogTag, "unlock animation of level %d", level);
+    playUnlock(button, number);
+  }
   if (!QFHelper::getInstance()->getQuillfenVersion()) addRecordMark(button, level, latest);
 }
 
