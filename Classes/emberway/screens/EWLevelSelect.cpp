@@ -106,7 +106,7 @@ void EWLevelSelect::setMaxPageCount(int count) { maxPageCount = std::max(count, 
 
 int EWLevelSelect::pageCountFor(int levels) {
   if (levels <= 0) return 0;
-  return (levels + kLevelsPerPage - 1) / kLevelsPerPage;
+  return levels / kLevelsPerPage + (levels % kLevelsPerPage == 0 ? 0 : 1);
 }
 
 kite::Vec2 EWLevelSelect::levelButtonPosition(int slot, const kite::Size& buttonSize) {
