@@ -1,12 +1,11 @@
-// The Emberway screens around the play scene: the title's tap rule, the
-// opening and ending stories that lead on by themselves, and the level
-// select's buttons, each reached and stepped as a scripted host run would.
+// The Emberway screens around the play scene: the title's tap rule and the
+// opening and ending stories that lead on by themselves, each reached and
+// stepped as a scripted host run would (the level select has its own file).
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "EWGame.h"
-#include "EWLevelSelect.h"
 #include "EWLogoScene.h"
 #include "EWOpenAnimationLayer.h"
 #include "EWOverAnimationLayer.h"
@@ -212,98 +211,6 @@ TEST(EWOverAnimationLayerTest, EndingStoryReturnsToTheTitleOnce) {
   EWLogoScene* title = childOfType<EWLogoScene>(running());
   ASSERT_TRUE(title);
   EXPECT_TRUE(title->isTouchLocked());
-}
-
-// A play layer opened on its home page with the level select over it, the
-// select's fade-in done.
-kite::RefPtr<EWLevelSelect> openLevelSelect(PlayEnv& env, kite::RefPtr<EWGame>* game) {
-  env.useLevelCount(6);
-  PlayEnv::setLevel(1);
-  kite::Scene* scene = EWGame::createScene();
-  *game = kite::RefPtr<EWGame>(EWGame::getGame());
-  if (!scene || !*game) return kite::RefPtr<EWLevelSelect>();
-  (*game)->setShouldEnterHomeFirst(true);
-  env.h.runScene(scene);
-  (*game)->enterLevelSelect();
-  env.h.stepSeconds(0.4);
-  return kite::RefPtr<EWLevelSelect>((*game)->getLevelSelect());
-}
-
-TEST(EWLevelSelectTest, OneNumberedButtonPerLevel) {
-  PlayEnv env;
-  kite::RefPtr<EWGame> game;
-  kite::RefPtr<EWLevelSelect> select = openLevelSelect(env, &game);
-  ASSERT_TRUE(select);
-  for (int level = 0; level < 6; ++level) {
-    SCOPED_TRACE(level);
-    QFButton* button = select->getLevelButton(level);
-    ASSERT_TRUE(button);
-    EXPECT_EQ(button->getTag(), level);
-    EXPECT_EQ(button->getCurrentTitle(), std::to_string(level + 1));
-  }
-  EXPECT_FALSE(select->getLevelButton(6));
-  ASSERT_TRUE(select->getHomeButton());
-  EXPECT_GT(select->getHomeButton()->getContentSize().width, 0);
-}
-
-TEST(EWLevelSelectTest, HomeButtonClosesTheSelect) {
-  PlayEnv env;
-  kite::RefPtr<EWGame> game;
-  kite::RefPtr<EWLevelSelect> select = openLevelSelect(env, &game);
-  ASSERT_TRUE(select);
-  env.h.tap(select->getHomeButton()->getPosition());
-  EXPECT_FALSE(game->getLevelSelect());
-  env.h.stepSeconds(0.6);
-  EXPECT_EQ(select->getParent(), nullptr);
-  EXPECT_EQ(EWGame::getGame(), game.get());
-}
-
-TEST(EWLevelSelectTest, HomeButtonWithoutAPlayLayerOnlyLogs) {
-  PlayEnv env;
-  env.useLevelCount(6);
-  kite::Scene* scene = env.h.runScene(kite::Scene::create());
-  kite::RefPtr<EWLevelSelect> select(EWLevelSelect::create());
-  ASSERT_TRUE(select);
-  scene->addChild(select.get());
-  env.h.step();
-  ASSERT_EQ(EWGame::getGame(), nullptr);
-  env.h.tap(select->getHomeButton()->getPosition());
-  EXPECT_TRUE(env.h.log().contains("no play layer"));
-  EXPECT_EQ(select->getParent(), scene);
-}
-
-// A later level's button loads that level over the play scene; a second
-// button tapped meanwhile changes nothing.
-TEST(EWLevelSelectTest, LevelButtonEntersItsLevel) {
-  PlayEnv env;
-  kite::RefPtr<EWGame> game;
-  kite::RefPtr<EWLevelSelect> select = openLevelSelect(env, &game);
-  ASSERT_TRUE(select);
-  kite::Scene* scene = running();
-  env.h.tap(select->getLevelButton(4)->getPosition());
-  EXPECT_EQ(QFHelper::getInstance()->getCurrentLevel(), 4);
-  EXPECT_TRUE(childOfType<QFLoadingNode>(scene));
-  env.h.tap(select->getLevelButton(2)->getPosition());
-  select->levelButtonTapped(select->getLevelButton(2), kite::Control::EventType::TouchUpInside);
-  EXPECT_EQ(QFHelper::getInstance()->getCurrentLevel(), 4);
-
-  EWGame* next = stepUntilPlayScene(env, game.get());
-  ASSERT_TRUE(next);
-  EXPECT_EQ(QFHelper::getInstance()->getCurrentLevel(), 4);
-}
-
-// The first level's button plays the opening story first.
-TEST(EWLevelSelectTest, FirstLevelButtonPlaysTheOpeningStory) {
-  PlayEnv env;
-  kite::RefPtr<EWGame> game;
-  kite::RefPtr<EWLevelSelect> select = openLevelSelect(env, &game);
-  ASSERT_TRUE(select);
-  env.h.tap(select->getLevelButton(0)->getPosition());
-  ASSERT_TRUE(scenes().isInTransition());
-  EXPECT_EQ(scenes().getTransitionColor(), kite::Color3B::black());
-  EXPECT_NEAR(stepThroughFade(env), 36, 2);
-  EXPECT_TRUE(childOfType<EWOpenAnimationLayer>(running()));
-  EXPECT_EQ(QFHelper::getInstance()->getCurrentLevel(), 1);
 }
 
 }  // namespace

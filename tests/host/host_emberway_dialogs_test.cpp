@@ -9,6 +9,7 @@
 // from the bridge transcript, with screenshots on the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -43,6 +44,36 @@ constexpr const char* kTouch = "touch dialog";
 // The word after a dialog, in French.
 constexpr const char* kAfterDialog = "Touchez la forme du prochain pas pour la guider.";
 
+// The seventh level, its art set's preload lists (forest, temple, lake)
+// and the list the script's times are written for.
+constexpr int kLevel = 6;
+constexpr int kPreloadCounts[] = {14, 12, 7};
+constexpr int kScriptPreload = 7;
+
+// The pictures the loading overlay preloads for a level of the demo list:
+// the first third of the list is the forest, the second the temple, the
+// rest the lake.
+int preloadCount(int level) {
+  const int third = std::max(1, testing_support::demoLevelCount() / 3);
+  return kPreloadCounts[std::min(level / third, 2)];
+}
+
+// A script of tests/host/scripts with every time in seconds turned into its
+// frame, moved by shift.
+std::string scriptInFrames(const std::string& name, long shift) {
+  std::ifstream in(std::string(HOST_SCRIPTS_DIR) + "/" + name);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line[0] != '#') {
+      const size_t space = line.find(' ');
+      line = "f" + std::to_string(frameAt(std::stod(line.substr(0, space))) + shift) +
+             line.substr(space);
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
 class HostEmberwayDialogsTest : public ::testing::Test {
  protected:
   void SetUp() override { dir = testing_support::makeTempDir("kite-ewdialogs-"); }
@@ -51,19 +82,27 @@ class HostEmberwayDialogsTest : public ::testing::Test {
 };
 
 TEST_F(HostEmberwayDialogsTest, HintDialogAndWordsOnTheSeventhLevel) {
-  const HostRun r = runHost(
-      "--level 6 --language fr --start-time 2026-03-01T08:00:00Z --utc-offset 0 --audio-log "
-      "--log-frames --resources " +
-      std::string(KITE_DEMO_RESOURCES) + " --writable " + dir + "/w --input " +
-      std::string(HOST_SCRIPTS_DIR) + "/emberway_story_dialog.txt --seconds 15.5 --screenshots " +
-      dir + "/shots --screenshot-at 5.5,7.6,9.7,11.5,14.2");
+  // The loading overlay is the first scene and preloads the pictures of
+  // the level's art set, one every 5 frames; the script is written for the
+  // lake's 7 and moves with the set that index 6 falls in on the demo list.
+  const int preload = preloadCount(kLevel);
+  const long shift = 5L * (preload - kScriptPreload);
+  const std::string script = dir + "/script.txt";
+  std::ofstream(script) << scriptInFrames("emberway_story_dialog.txt", shift);
+  // A time of the script as written, in the frame it falls in on this list.
+  const auto at = [shift](double seconds) { return frameAt(seconds) + shift; };
+  const HostRun r =
+      runHost("--level " + std::to_string(kLevel) +
+              " --language fr --start-time 2026-03-01T08:00:00Z --utc-offset 0 --audio-log "
+              "--log-frames --resources " +
+              std::string(KITE_DEMO_RESOURCES) + " --writable " + dir + "/w --input " + script +
+              " --frames " + std::to_string(at(15.5)) + " --screenshots " + dir +
+              "/shots --screenshot-at 5.5,7.6,9.7,11.5,14.2");
   ASSERT_EQ(r.exitCode(), 0) << r.output;
   const std::vector<Line> lines = framedLines(r.output);
 
-  // The loading overlay is the first scene and preloads the 7 lake
-  // pictures (9 levels: index 6 is in the last third), one every 5 frames;
-  // the title shows 1.8 s, the heroine comes 0.8 s after the file is read.
-  const long enters = 1 + 7 * 5 + 1;
+  // The title shows 1.8 s, the heroine comes 0.8 s after the file is read.
+  const long enters = 1 + preload * 5 + 1;
   const long read = enters + 108;
   const long shown = read + 48;
   // She is inside the start block's triggers as soon as she shows: the
@@ -72,15 +111,15 @@ TEST_F(HostEmberwayDialogsTest, HintDialogAndWordsOnTheSeventhLevel) {
   const long dialog = shown + 240;
   // Taps: down in the frame of the script time, up in the next; the back
   // button and the panel act on the release.
-  const long early = frameAt(5.0);  // the back button is still popping in
-  const long back = frameAt(6.0) + 1;
+  const long early = at(5.0);  // the back button is still popping in
+  const long back = at(6.0) + 1;
   ASSERT_LT(early, hint + 144);
   ASSERT_GT(back, hint + 144);
-  const long secondLine = frameAt(8.6);
-  const long lastTap = frameAt(10.4);
+  const long secondLine = at(8.6);
+  const long lastTap = at(10.4);
   ASSERT_GT(secondLine, dialog + 60);       // the marker shows 1.0 s after a first line
   ASSERT_GT(lastTap, secondLine + 1 + 96);  // and 1.6 s after a later one
-  const long taps[] = {frameAt(12.0), frameAt(12.6), frameAt(13.2), frameAt(14.4)};
+  const long taps[] = {at(12.0), at(12.6), at(13.2), at(14.4)};
   // A correct tap clears the word: it slides out and the empty text is set
   // 0.33 s later.
   const long clear = 21;
