@@ -35,21 +35,33 @@ bool enterLevel(long level) {
 }  // namespace
 
 bool SystemHooks::make(const HostOptions& options, HostHooks& hooks) {
-  if (!options.firstScene.empty()) {
-    const std::string name = options.firstScene;
-    const SceneTable::Factory factory = SceneTable::find(name);
+  SceneTable::Factory factory = nullptr;
+  const std::string name = options.firstScene;
+  if (!name.empty()) {
+    factory = SceneTable::find(name);
     if (!factory) {
       printKnownScenes(name);
       return false;
     }
-    hooks.beforeLaunch = [name, factory](kite::Application& app) {
+  }
+  const bool promo = options.promoAtStart;
+  if (factory || promo) {
+    // The first-scene factory runs inside the launch step once QFHelper
+    // exists (made with the search paths in place) and before any title is
+    // built; a null scene keeps the logo scene.
+    hooks.beforeLaunch = [name, factory, promo](kite::Application& app) {
       GameApp* game = dynamic_cast<GameApp*>(&app);
       if (!game) {
-        kite::logTagged(kite::LogLevel::Info, "host", "--scene %s: the application is no GameApp",
-                        name.c_str());
+        kite::logTagged(kite::LogLevel::Info, "host",
+                        "--scene/--promo-at-start: the application is no GameApp");
         return;
       }
-      game->setFirstSceneFactory([name, factory] {
+      game->setFirstSceneFactory([name, factory, promo]() -> kite::Scene* {
+        if (promo) {
+          QFHelper::getInstance()->setShowPromoAtStart(true);
+          kite::logTagged(kite::LogLevel::Info, "host", "show-promotion flag set");
+        }
+        if (!factory) return nullptr;
         kite::logTagged(kite::LogLevel::Info, "host", "first scene %s", name.c_str());
         return factory();
       });
