@@ -1,12 +1,12 @@
 // The main job as scripts/run-demo plays it headless: the demo's own input
 // script and its own screenshot times (the "# screenshot-at:" line of
 // scripts/demo-input.txt), on the demo resources and a fresh writable
-// directory, at a frame of the design size so that a pixel is a unit. Each
-// screenshot the demo writes is a real picture, not one flat colour, with a
-// known element of its screen where that screen puts it: the studio picture,
-// the title's black bars, logo and second image, the opening story's moon
-// and dream sky, the play scene's shape buttons and the complete page's
-// stars.
+// directory, at a small frame (240 x 160, half a pixel a unit) to keep it
+// short. Each screenshot the demo writes is a real picture, not one flat
+// colour, with a known element of its screen where that screen puts it: the
+// studio picture, the title's black bars, logo and second image, the
+// opening story's moon and dream sky, the play scene's shape buttons and the
+// complete page's stars.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -126,7 +126,7 @@ TEST(HostDemoTest, EveryScreenshotOfTheDemoShowsItsScreen) {
   const std::string dir = testing_support::makeTempDir("kite-demo-");
   const testing_support::HostRun run = testing_support::runHost(
       "--resources " + std::string(KITE_DEMO_RESOURCES) + " --writable " + dir + "/w --input " +
-      kDemoInput + " --seconds 54 --frame 480x320 --quiet --screenshots " + dir +
+      kDemoInput + " --seconds 54 --frame 240x160 --quiet --screenshots " + dir +
       "/shots --screenshot-at " + times);
   ASSERT_EQ(run.exitCode(), 0) << run.output;
   for (const long frame : frames) {

@@ -108,7 +108,7 @@ TEST_F(HostEmberwayTitleTest, NewInstallTapsThroughTheOpeningStoryIntoTheFirstLe
   const long early = frameAt(9.3);
   const long tap = frameAt(10) + 1;  // the tap acts when the touch ends
   const std::vector<Line> lines =
-      run(demo() + script("emberway_title_fresh.txt") + " --frame 480x320" + shots("f565,12"), 40);
+      run(demo() + script("emberway_title_fresh.txt") + " --frame 240x160" + shots("f565,12"), 40);
   // The title and then the story play the title music as they enter; the
   // tap before the intro's end changes nothing.
   ASSERT_GT(early + 1, kTitleEnters);
