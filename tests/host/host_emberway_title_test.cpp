@@ -139,7 +139,7 @@ TEST_F(HostEmberwayTitleTest, StoredLevelIsEnteredAtOnceThroughTheLoadingOverlay
   store.close();
   const long tap = frameAt(10) + 1;
   const std::vector<Line> lines =
-      run(demo() + script("emberway_title_tap.txt") + " --frame 240x160", 13);
+      run(demo() + script("emberway_title_tap.txt") + " --frame 240x160", 15);
   // No story: the title's music plays once, and the sixth level's file is
   // read shortly after the tap.
   EXPECT_EQ(framesOf(lines, kTitleMusic), std::vector<long>{kTitleEnters});
