@@ -1,10 +1,52 @@
-// The scene's side of the pause menu.
+// The scene's side of the pause menu: the shared menu with Nomvale's
+// volumes, its physics world frozen and all effects paused while it is open.
 #include "NomGameScene.h"
+#include "PauseMenu.h"
+#include "QFHelper.h"
+#include "kite/Log.h"
 
-void NomGameScene::pauseButtonTapped(kite::Object*, kite::Control::EventType) {}
+namespace {
 
-void NomGameScene::musicButtonTapped(kite::Object*, kite::Control::EventType) {}
+PauseMenu* controlOf(const kite::RefPtr<kite::Object>& control) {
+  return static_cast<PauseMenu*>(control.get());
+}
 
-void NomGameScene::soundButtonTapped(kite::Object*, kite::Control::EventType) {}
+}  // namespace
 
-void NomGameScene::continueButtonTapped(kite::Object*, kite::Control::EventType) {}
+void NomGameScene::pauseButtonTapped(kite::Object*, kite::Control::EventType) {
+  if (!pauseControl) {
+    PauseMenu::Options options;
+    options.musicVolume = QFHelper::getInstance()->getMaxBackgroundVolume();
+    options.effectsVolume = kPauseEffectsVolume;
+    options.world = world;
+    options.pauseEffects = true;
+    options.soundSwitchResumesEffects = true;
+    pauseControl = PauseMenu::create(this, options);
+    if (!pauseControl) return;
+  }
+  PauseMenu* control = controlOf(pauseControl);
+  const PauseMenu::Handlers handlers{PauseMenu::handler(this, &NomGameScene::musicButtonTapped),
+                                     PauseMenu::handler(this, &NomGameScene::soundButtonTapped),
+                                     PauseMenu::handler(this, &NomGameScene::backToHomeTapped),
+                                     PauseMenu::handler(this, &NomGameScene::continueButtonTapped)};
+  if (!control->open(handlers)) return;
+  pauseDim = control->getDim();
+  pauseMenu = control->getMenu();
+  kite::logTagged(kite::LogLevel::Debug, "NomGame", "paused in wave %d", waveNumber);
+}
+
+void NomGameScene::musicButtonTapped(kite::Object* sender, kite::Control::EventType) {
+  if (pauseControl) controlOf(pauseControl)->switchMusic(sender);
+}
+
+void NomGameScene::soundButtonTapped(kite::Object* sender, kite::Control::EventType) {
+  if (pauseControl) controlOf(pauseControl)->switchSound(sender);
+}
+
+void NomGameScene::continueButtonTapped(kite::Object*, kite::Control::EventType) {
+  if (!pauseControl) return;
+  controlOf(pauseControl)->close();
+  pauseDim = nullptr;
+  pauseMenu = nullptr;
+  kite::logTagged(kite::LogLevel::Debug, "NomGame", "play goes on in wave %d", waveNumber);
+}

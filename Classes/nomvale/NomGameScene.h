@@ -319,4 +319,61 @@ class NomGameScene : public kite::Layer {
   int tutStep = 0;
   kite::Label* tutTitleLabel = nullptr;
   kite::ControlButton* skipButton = nullptr;
+
+  // --- game over, the restarts, the pause menu and the tutorial's steps
+  // (NomGameOver.cpp, NomGamePause.cpp, NomGameTutorial.cpp) ---
+ public:
+  static constexpr int kGameOverDimDepth = 100;
+  static constexpr int kGameOverPanelDepth = 300;
+  static constexpr int kGameOverTitleDepth = 3;
+  static constexpr int kTapToTryAgainDepth = 9;
+  static constexpr float kRestartFade = 0.3f;
+  static constexpr float kGameOverAdsDelay = 0.4f;
+  // A touch on the game-over dim layer below this y replays.
+  static constexpr float kReplayAreaTop = 120.0f;
+  static constexpr float kPauseEffectsVolume = 0.4f;
+  static constexpr int kTutLabelDepth = 10;
+  static constexpr int kTutStepCount = 5;
+  static constexpr const char* kGameTitle = "Nomvale";
+  static constexpr const char* kShareTextKey = "I get %d pts in #%s# Download NOW:%s";
+  // Settings: the Chinese title and the store pages of the share text.
+  static constexpr const char* kChineseTitleSetting = "nomvale.chineseTitle";
+  static constexpr const char* kStorePageSetting = "nomvale.storePage.android";
+  static constexpr const char* kStorePageOtherSetting = "nomvale.storePage.other";
+  static constexpr const char* kTutWaveFiles[4] = {"tut_1", "tut_2", "tut_3", "tut_4"};
+
+  // The in-tutorial branch of startGame(): the prelude, the title, the
+  // skip button in the pause button's place, and step 0.
+  void startTut();
+  // The share text for the run's score, the title and the store page of
+  // the current language and target.
+  std::string shareText() const;
+  QFButton* getRateButton() const { return rateButton; }
+  QFButton* getRankButton() const { return rankButton; }
+  QFButton* getShareButton() const { return shareButton; }
+  kite::LayerColor* getPauseDim() const { return pauseDim; }
+  kite::Node* getPauseMenu() const { return pauseMenu; }
+  kite::Label* getTutLabel() const { return tutLabel; }
+  int getTutStep() const { return tutStep; }
+  kite::Label* getTutTitleLabel() const { return tutTitleLabel; }
+  kite::ControlButton* getSkipButton() const { return skipButton; }
+
+ private:
+  // Replaces the running scene by a new one on its home screen.
+  void restart() const;
+  // The end of the tutorial (the last call-back of its last step).
+  void finishTut();
+  // Shows one line of the tutorial at the position of the running step.
+  void showTutLine(const std::string& key, const kite::Vec2& position);
+  // Tests reach the fields through this (defined by the tests).
+  friend struct NomMenusAccess;
+
+  QFButton* rateButton = nullptr;
+  QFButton* rankButton = nullptr;
+  QFButton* shareButton = nullptr;
+  kite::LayerColor* pauseDim = nullptr;
+  kite::Node* pauseMenu = nullptr;
+  // The shared pause menu (a PauseMenu), made by the first pause and kept
+  // while the scene lives.
+  kite::RefPtr<kite::Object> pauseControl;
 };
