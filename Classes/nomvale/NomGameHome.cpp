@@ -157,7 +157,7 @@ void NomGameScene::beginPlay() {
 void NomGameScene::startGame() {
   if (QFHelper::getInstance()->getIsInTut()) {
     kite::log("D/NomGame: play starts with the tutorial");
-    loadTut();
+    startTut();
     return;
   }
   if (pauseButton) pauseButton->setVisible(true);

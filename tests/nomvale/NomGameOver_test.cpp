@@ -29,7 +29,7 @@ struct GameOverEnv : nom_test::NomEnv {
     if (best >= 0) kite::Settings::shared().setIntegerForKey(PauseMenu::kBestKey, best);
     game = runGame();
     if (!game) return nullptr;
-    NomMenusAccess::setScore(game, score);
+    NomMenusAccess::endRun(game, score);
     kite::PlatformChannel::shared().clearRecord();
     game->showGameOver();
     return game;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "QFButton.h"
 #include "QFHelper.h"
 #include "kite/ControlButton.h"
 #include "kite/Label.h"
@@ -256,6 +257,65 @@ TEST(NomGameTutorialTest, SkipStoresTheMarkAndFadesToANewHomeScreen) {
   EXPECT_EQ(sm.getTransitionColor(), kite::Color3B::black());
   ASSERT_NE(sm.getRunningScene(), before);
   EXPECT_TRUE(dynamic_cast<NomGameScene*>(sm.getRunningScene()->getChildren().at(0)));
+}
+
+TEST(NomGameTutorialTest, AFirstTapToPlayRunsTheTutorialInTheHudAndSkipLeadsToPlainPlay) {
+  nom_test::NomEnv env;
+  NomGameScene* game = env.runGame();
+  ASSERT_TRUE(game);
+  ASSERT_TRUE(QFHelper::getInstance()->getIsInTut());  // nothing stored yet
+  env.h.tap(Vec2(kCx, 100));
+  ASSERT_TRUE(game->getIsPlaying());
+  kite::Node* hud = game->getHudNode();
+  ASSERT_TRUE(hud);
+  ASSERT_TRUE(game->getTutTitleLabel());
+  EXPECT_EQ(game->getTutTitleLabel()->getParent(), hud);
+  ASSERT_TRUE(game->getSkipButton());
+  EXPECT_EQ(game->getSkipButton()->getParent(), hud);
+  EXPECT_FALSE(game->getPauseButton()->isVisible());
+  EXPECT_FALSE(game->getLevelLabel()->isVisible());
+  EXPECT_FALSE(game->getScoreLabel()->isVisible());
+  EXPECT_EQ(tutText(game), "HEY");
+
+  env.h.step();
+  env.h.tap(Vec2(480 - 30, 320 - 30));
+  EXPECT_EQ(QFHelper::getInstance()->getCountOfThings(QFHelper::kTutWontShowKey), 1);
+  EXPECT_FALSE(QFHelper::getInstance()->getIsInTut());
+  kite::SceneManager& sm = kite::SceneManager::shared();
+  ASSERT_TRUE(sm.isInTransition());
+  auto* next = dynamic_cast<NomGameScene*>(sm.getRunningScene()->getChildren().at(0));
+  ASSERT_TRUE(next);
+  EXPECT_FALSE(next->getIsPlaying());
+  env.h.stepSeconds(0.5);
+  env.h.tap(Vec2(kCx, 100));
+  ASSERT_TRUE(next->getIsPlaying());
+  EXPECT_FALSE(next->getSkipButton());
+  EXPECT_FALSE(next->getTutTitleLabel());
+  EXPECT_TRUE(next->getPauseButton()->isVisible());
+}
+
+TEST(NomGameTutorialTest, ItsEndStartsThePlayInTheSameScene) {
+  nom_test::NomEnv env;
+  NomGameScene* game = env.runGame();
+  ASSERT_TRUE(game);
+  env.h.tap(Vec2(kCx, 100));
+  ASSERT_TRUE(game->getSkipButton());
+  kite::RefPtr<kite::ControlButton> skip = game->getSkipButton();
+  NomMenusAccess::setTutStep(game, 4);
+  env.audio->clear();
+  game->loadTut();
+  env.h.stepSeconds(4.4);
+  EXPECT_FALSE(QFHelper::getInstance()->getIsInTut());
+  EXPECT_EQ(QFHelper::getInstance()->getCountOfThings(QFHelper::kTutWontShowKey), 1);
+  EXPECT_FALSE(game->getSkipButton());
+  EXPECT_FALSE(skip->getParent());
+  EXPECT_FALSE(game->getTutTitleLabel()->isVisible());
+  EXPECT_TRUE(game->getPauseButton()->isVisible());
+  EXPECT_TRUE(game->getLevelLabel()->isVisible());
+  const auto plays = env.audio->callsNamed("playMusic");
+  ASSERT_FALSE(plays.empty());
+  EXPECT_NE(plays.back().file.find("bgm_01.mp3"), std::string::npos);
+  EXPECT_EQ(kite::SceneManager::shared().getRunningScene(), game->getScene());
 }
 
 TEST(NomGameTutorialTest, LinesAreTranslated) {

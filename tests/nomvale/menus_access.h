@@ -11,6 +11,13 @@
 
 struct NomMenusAccess {
   static void setScore(NomGameScene* game, int score) { game->score = score; }
+  // The run has ended and its game-over screen is due: the per-frame call
+  // keeps the score and does not show the screen itself.
+  static void endRun(NomGameScene* game, int score) {
+    game->score = score;
+    game->isGameOver = true;
+    game->gameOverShown = true;
+  }
   static void setTutStep(NomGameScene* game, int step) { game->tutStep = step; }
 };
 
