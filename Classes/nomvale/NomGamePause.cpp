@@ -32,15 +32,23 @@ void NomGameScene::pauseButtonTapped(kite::Object*, kite::Control::EventType) {
   if (!control->open(handlers)) return;
   pauseDim = control->getDim();
   pauseMenu = control->getMenu();
-  kite::logTagged(kite::LogLevel::Debug, "NomGame", "paused in wave %d", waveNumber);
+  kite::logTagged(kite::LogLevel::Debug, "NomGame", "paused in wave %d: music %s, sound %s",
+                  waveNumber, PauseMenu::isMusicOn() ? "on" : "off",
+                  PauseMenu::isSoundOn() ? "on" : "off");
 }
 
 void NomGameScene::musicButtonTapped(kite::Object* sender, kite::Control::EventType) {
-  if (pauseControl) controlOf(pauseControl)->switchMusic(sender);
+  if (!pauseControl) return;
+  controlOf(pauseControl)->switchMusic(sender);
+  kite::logTagged(kite::LogLevel::Debug, "NomGame", "music switched %s",
+                  PauseMenu::isMusicOn() ? "on" : "off");
 }
 
 void NomGameScene::soundButtonTapped(kite::Object* sender, kite::Control::EventType) {
-  if (pauseControl) controlOf(pauseControl)->switchSound(sender);
+  if (!pauseControl) return;
+  controlOf(pauseControl)->switchSound(sender);
+  kite::logTagged(kite::LogLevel::Debug, "NomGame", "sound switched %s",
+                  PauseMenu::isSoundOn() ? "on" : "off");
 }
 
 void NomGameScene::continueButtonTapped(kite::Object*, kite::Control::EventType) {

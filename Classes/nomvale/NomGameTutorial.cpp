@@ -145,6 +145,7 @@ void NomGameScene::loadTut() {
 }
 
 void NomGameScene::showTutLine(const std::string& key, const kite::Vec2& position) {
+  kite::logTagged(kite::LogLevel::Debug, "NomGame", "tutorial line \"%s\"", key.c_str());
   changeTutLabelTo(QFHelper::getInstance()->localizedString(key), position,
                    kite::Color3B(255, 255, 255));
 }

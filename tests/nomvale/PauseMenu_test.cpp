@@ -352,7 +352,9 @@ TEST(PauseMenuTest, TheShippedMenuFileHasItsFourButtons) {
   for (int tag = 0; tag <= 3; ++tag) {
     auto* button = dynamic_cast<kite::ControlButton*>(root->getChildByTag(tag));
     ASSERT_TRUE(button) << tag;
-    EXPECT_GT(button->getContentSize().width, 0) << tag;
+    // Large enough for a finger.
+    EXPECT_GE(button->getContentSize().width, 40) << tag;
+    EXPECT_GE(button->getContentSize().height, 40) << tag;
   }
 }
 
