@@ -32,9 +32,8 @@ void NomGameScene::pauseButtonTapped(kite::Object*, kite::Control::EventType) {
   if (!control->open(handlers)) return;
   pauseDim = control->getDim();
   pauseMenu = control->getMenu();
-  kite::logTagged(kite::LogLevel::Debug, "NomGame", "paused in wave %d: music %s, sound %s",
-                  waveNumber, PauseMenu::isMusicOn() ? "on" : "off",
-                  PauseMenu::isSoundOn() ? "on" : "off");
+  kite::logTagged(kite::LogLevel::Debug, "NomGame", "paused: music %s, sound %s",
+                  PauseMenu::isMusicOn() ? "on" : "off", PauseMenu::isSoundOn() ? "on" : "off");
 }
 
 void NomGameScene::musicButtonTapped(kite::Object* sender, kite::Control::EventType) {
@@ -56,5 +55,5 @@ void NomGameScene::continueButtonTapped(kite::Object*, kite::Control::EventType)
   controlOf(pauseControl)->close();
   pauseDim = nullptr;
   pauseMenu = nullptr;
-  kite::logTagged(kite::LogLevel::Debug, "NomGame", "play goes on in wave %d", waveNumber);
+  kite::logTagged(kite::LogLevel::Debug, "NomGame", "play goes on");
 }
