@@ -106,6 +106,8 @@ class NomGameScene : public kite::Layer {
   static constexpr float kOverlayEaseRate = 2.0f;
   static constexpr float kOverlayHoldTime = 8.0f;
 
+  // Tag of the debug lines that name what happened in play.
+  static constexpr const char* kLogTag = "NomGame";
   // Texts, fonts, images and sounds.
   static constexpr const char* kFont = "ws.ttf";
   static constexpr const char* kLevelKey = "LEVEL";

@@ -8,6 +8,7 @@
 #include "kite/Clock.h"
 #include "kite/Scene.h"
 #include "nom_fixture.h"
+#include "nom_support.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ TEST(NomGameMusicTest, FirstPassTimelineInFrames) {
   EXPECT_EQ(musicNow(e.env), "bgm_02.mp3");
   EXPECT_EQ(game->getBgNode()->getChildByTag(NomGameScene::kTagInverseOverlay), nullptr);
   EXPECT_FLOAT_EQ(game->getMainCharObj()->getMaxAbsorbDistance(), 100);
-  EXPECT_TRUE(e.env.h.log().contains("D/NomGame: music phase 1 (bgm_02.mp3)"));
+  EXPECT_EQ(nom_test::debugLines(e.env.h.log(), "music phase 1 (bgm_02.mp3)"), 1u);
 }
 
 TEST(NomGameMusicTest, StartAndEndOnlyChangeSomething) {

@@ -11,6 +11,7 @@
 #include "kite/ParticleSystem.h"
 #include "kite/Physics.h"
 #include "nom_fixture.h"
+#include "nom_support.h"
 
 namespace {
 
@@ -230,7 +231,7 @@ TEST(NomGamePhysicsTest, TouchingAnEnemyEndsTheRunWithoutAPush) {
       addEnemy(s.e.game, s.hero->getPosition() + kite::Vec2(30, 0), kite::Vec2(-120, 0));
   s.e.env.h.stepSeconds(0.2);
   EXPECT_TRUE(s.e.game->getIsGameOver());
-  EXPECT_TRUE(s.e.env.h.log().contains("D/NomGame: run ended by enemy"));
+  EXPECT_EQ(nom_test::debugLines(s.e.env.h.log(), "run ended by enemy"), 1u);
   // It went on through the hero until the world froze.
   EXPECT_LT(enemy->getPositionX(), s.hero->getPositionX() + 30);
 }
@@ -240,7 +241,7 @@ TEST(NomGamePhysicsTest, TouchingARockEndsTheRun) {
   addRock(s.e.game, box(150, 230, 40, 40), NomGameScene::kTagWaveRock);
   s.e.env.h.step(2);
   EXPECT_TRUE(s.e.game->getIsGameOver());
-  EXPECT_TRUE(s.e.env.h.log().contains("D/NomGame: run ended by rock"));
+  EXPECT_EQ(nom_test::debugLines(s.e.env.h.log(), "run ended by rock"), 1u);
 }
 
 TEST(NomGamePhysicsTest, EnemiesPassThroughRocksUntilWallBound) {
