@@ -7,20 +7,12 @@
 #include "kite/Ease.h"
 #include "kite/Log.h"
 
-namespace {
-
-constexpr const char* kTracks[NomGameScene::kBgmPhaseCount] = {NomGameScene::kFirstTrack,
-                                                               "bgm_02.mp3", "bgm_03.mp3"};
-constexpr float kBaseLengths[NomGameScene::kBgmPhaseCount] = {56, 48, 63};
-
-}  // namespace
-
 const char* NomGameScene::bgmTrackFor(int phase) {
-  return phase >= 0 && phase < kBgmPhaseCount ? kTracks[phase] : kTracks[0];
+  return phase >= 0 && phase < kBgmPhaseCount ? kBgmTracks[phase] : kBgmTracks[0];
 }
 
 float NomGameScene::bgmBaseLengthFor(int phase) {
-  return phase >= 0 && phase < kBgmPhaseCount ? kBaseLengths[phase] : kBaseLengths[0];
+  return phase >= 0 && phase < kBgmPhaseCount ? kBgmBaseLengths[phase] : kBgmBaseLengths[0];
 }
 
 float NomGameScene::bgmPhaseLength(int phase, int loopCount) {

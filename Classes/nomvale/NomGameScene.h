@@ -153,7 +153,10 @@ class NomGameScene : public kite::Layer {
   // The switches stored for every game (default on).
   static constexpr const char* kMusicOnKey = "musicOn";
   static constexpr const char* kSoundOnKey = "soundOn";
-  static constexpr const char* kFirstTrack = "bgm_01.mp3";
+  // The track of each music phase and its base length in seconds.
+  static constexpr const char* kBgmTracks[kBgmPhaseCount] = {"bgm_01.mp3", "bgm_02.mp3",
+                                                             "bgm_03.mp3"};
+  static constexpr float kBgmBaseLengths[kBgmPhaseCount] = {56, 48, 63};
 
   // The background image for n enemies absorbed, n = 0 to 5.
   static constexpr int kBgImageCount = 6;
