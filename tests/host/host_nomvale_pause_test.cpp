@@ -34,7 +34,7 @@ class HostNomvalePauseTest : public ::testing::Test {
   std::vector<Line> run(const std::string& scene, const std::string& script, double seconds) {
     const std::string args =
         "--scene " + scene + " --resources " + std::string(KITE_DEMO_RESOURCES) +
-        "-nomvale --frame 480x320 --start-time 2026-03-01T08:00:00Z --audio-log --log-frames "
+        "-nomvale --frame 640x960 --start-time 2026-03-01T08:00:00Z --audio-log --log-frames "
         "--writable " +
         dir + "/w --input " + HOST_SCRIPTS_DIR + "/" + script + " --seconds " +
         std::to_string(seconds) + " --frame-hashes " + dir + "/hashes.txt --screenshots " + dir +

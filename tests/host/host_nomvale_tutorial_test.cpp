@@ -38,7 +38,7 @@ class HostNomvaleTutorialTest : public ::testing::Test {
   std::vector<Line> play(const std::string& script, double seconds, const std::string& shotsAt) {
     const std::string args =
         "--scene NomGameScene --resources " + std::string(KITE_DEMO_RESOURCES) +
-        "-nomvale --frame 960x640 --start-time 2026-03-01T08:00:00Z --audio-log --log-frames "
+        "-nomvale --frame 640x960 --start-time 2026-03-01T08:00:00Z --audio-log --log-frames "
         "--writable " +
         dir + "/w --input " + HOST_SCRIPTS_DIR + "/" + script + " --seconds " +
         std::to_string(seconds) + " --screenshots " + dir + "/shots --screenshot-at " + shotsAt;

@@ -211,7 +211,10 @@ TEST(NomGameHomeTest, TutorialFlagStartsTheTutorialInstead) {
   e.tapToPlay();
   EXPECT_TRUE(e.game->getIsPlaying());
   EXPECT_EQ(nom_test::debugLines(e.env.h.log(), "play starts with the tutorial"), 1u);
-  EXPECT_TRUE(e.env.audio->callsNamed("playMusic").empty());
+  // The tutorial's prelude, not the waves' music.
+  const auto plays = e.env.audio->callsNamed("playMusic");
+  ASSERT_EQ(plays.size(), 1u);
+  EXPECT_NE(plays[0].file.find("prelude.mp3"), std::string::npos);
 }
 
 TEST(NomGameHomeTest, SettingsSwitchesFollowAndFlipTheStoredSettings) {

@@ -19,7 +19,8 @@ using kite::Vec2;
 using nom_test::findLabel;
 using nom_test::sentNamed;
 
-constexpr float kCx = 240, kCy = 160, kTop = 320;
+// The upright phone of the fixture: 320 x 480.
+constexpr float kCx = 160, kCy = 240, kTop = 480, kRight = 320;
 // The buttons' row: cy - top y x 100 / 567.
 constexpr float kButtonY = kCy - kTop * 100 / 567;
 
@@ -107,7 +108,7 @@ TEST(NomGameOverTest, TheDimLayerFadesInAndTheStripSpansTheReplayArea) {
     if (auto* layer = dynamic_cast<kite::LayerColor*>(child)) strip = layer;
   ASSERT_TRUE(dim);
   EXPECT_EQ(dim->getPosition(), Vec2(0, 0));
-  EXPECT_EQ(dim->getContentSize(), kite::Size(480, 320));
+  EXPECT_EQ(dim->getContentSize(), kite::Size(kRight, kTop));
   EXPECT_EQ(dim->getColor(), Color3B(0, 0, 0));
   EXPECT_EQ(dim->getOpacity(), 0);
   env.h.stepSeconds(0.2);
@@ -122,7 +123,7 @@ TEST(NomGameOverTest, TheDimLayerFadesInAndTheStripSpansTheReplayArea) {
   const kite::Rect box = strip->getBoundingBox();
   EXPECT_FLOAT_EQ(box.origin.x, 0);
   EXPECT_FLOAT_EQ(box.origin.y, 60);
-  EXPECT_FLOAT_EQ(box.size.width, 480);
+  EXPECT_FLOAT_EQ(box.size.width, kRight);
   EXPECT_FLOAT_EQ(box.size.height, 60);
 }
 

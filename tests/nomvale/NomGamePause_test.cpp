@@ -19,9 +19,11 @@ namespace {
 using kite::Vec2;
 using State = kite::RecordingAudioBackend::State;
 
-// The shipped menu's buttons around the visible centre, and the pause button.
-const Vec2 kMusic(195, 190), kSound(285, 190), kHome(195, 130), kContinue(285, 130);
-const Vec2 kPause(480 - 30, 320 - 30);
+// On the fixture's upright phone (320 x 480): the shipped menu's buttons
+// around the visible centre, and the pause button.
+const Vec2 kCentre(160, 240);
+const Vec2 kMusic(115, 270), kSound(205, 270), kHome(115, 210), kContinue(205, 210);
+const Vec2 kPause(320 - 30, 480 - 30);
 
 struct PauseEnv : nom_test::NomEnv {
   // A scene in normal play (the tutorial already seen).
@@ -29,7 +31,7 @@ struct PauseEnv : nom_test::NomEnv {
     kite::Settings::shared().setIntegerForKey(QFHelper::kTutWontShowKey, 1);
     game = runGame();
     if (!game) return nullptr;
-    h.tap(Vec2(240, 100));
+    h.tap(Vec2(160, 100));
     h.step();
     return game->getIsPlaying() ? game : nullptr;
   }
@@ -50,7 +52,7 @@ TEST(NomGamePauseTest, ThePauseButtonFreezesThePlayUnderTheMenu) {
   EXPECT_EQ(game->getPauseDim()->getOpacity(), 150);
   ASSERT_TRUE(game->getPauseMenu());
   EXPECT_EQ(game->getPauseMenu()->getLocalZOrder(), 91);
-  EXPECT_EQ(game->getPauseMenu()->getPosition(), Vec2(240, 160));
+  EXPECT_EQ(game->getPauseMenu()->getPosition(), kCentre);
   EXPECT_TRUE(game->isPaused());
   EXPECT_TRUE(game->getGamePlayNode()->isPaused());
   EXPECT_TRUE(game->getHudNode()->isPaused());

@@ -17,7 +17,8 @@ namespace {
 
 using kite::Vec2;
 
-constexpr float kCx = 240, kCy = 160;
+// The upright phone of the fixture: 320 x 480.
+constexpr float kCx = 160, kCy = 240, kTop = 480, kRight = 320;
 
 int framesOf(double seconds) { return static_cast<int>(seconds * 60 + 0.5); }
 
@@ -49,7 +50,7 @@ TEST(NomGameTutorialTest, TheStartPlaysThePreludeOnceAndPutsSkipInThePauseButton
   EXPECT_EQ(title->getOpacity(), 150);
   EXPECT_EQ(title->getShadowColor(), kite::Color4B(0, 0, 0, 150));
   EXPECT_EQ(title->getShadowOffset(), kite::Size(1, -1));
-  EXPECT_EQ(title->getPosition(), Vec2(kCx, 320 - 30));
+  EXPECT_EQ(title->getPosition(), Vec2(kCx, kTop - 30));
   EXPECT_EQ(title->getLocalZOrder(), 3);
 
   kite::ControlButton* skip = game->getSkipButton();
@@ -60,7 +61,7 @@ TEST(NomGameTutorialTest, TheStartPlaysThePreludeOnceAndPutsSkipInThePauseButton
   EXPECT_EQ(skipTitle->getFontSize(), 20);
   EXPECT_EQ(skip->getOpacity(), 150);
   EXPECT_TRUE(skip->isCascadeOpacityEnabled());
-  EXPECT_EQ(skip->getPosition(), Vec2(480 - 30, 320 - 30));
+  EXPECT_EQ(skip->getPosition(), Vec2(kRight - 30, kTop - 30));
   EXPECT_EQ(skip->getLocalZOrder(), 3);
   EXPECT_EQ(skip->getHandlerCount(kite::Control::EventType::TouchUpInside), 1u);
 
@@ -278,7 +279,7 @@ TEST(NomGameTutorialTest, AFirstTapToPlayRunsTheTutorialInTheHudAndSkipLeadsToPl
   EXPECT_EQ(tutText(game), "HEY");
 
   env.h.step();
-  env.h.tap(Vec2(480 - 30, 320 - 30));
+  env.h.tap(Vec2(kRight - 30, kTop - 30));
   EXPECT_EQ(QFHelper::getInstance()->getCountOfThings(QFHelper::kTutWontShowKey), 1);
   EXPECT_FALSE(QFHelper::getInstance()->getIsInTut());
   kite::SceneManager& sm = kite::SceneManager::shared();
