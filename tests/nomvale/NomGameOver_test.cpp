@@ -6,6 +6,7 @@
 
 #include "PauseMenu.h"
 #include "QFButton.h"
+#include "QFHelper.h"
 #include "kite/ControlButton.h"
 #include "kite/Platform.h"
 #include "kite/Settings.h"
@@ -288,6 +289,57 @@ TEST(NomGameOverTest, ATranslationCarryingOtherPlaceholdersIsFilledSafely) {
       "%n%x 100% Nomvale: 9 https://play.google.com/store/apps/details?id=com.quillfen.nomvale"
       " %s %d");
   kite::Platform::reset();
+}
+
+// The whole way: a run ends in play, the screen comes once 0.6 s later with
+// the new best, the tap replays, and the next run's screen shows that best.
+TEST(NomGameOverTest, AnEndedRunShowsItsBestAndTheNextRunShowsItAgain) {
+  nom_test::NomEnv env;
+  kite::Settings::shared().setIntegerForKey(QFHelper::kTutWontShowKey, 1);
+  struct Run {
+    int score;
+    const char* title;
+    const char* report;
+  };
+  const Run runs[] = {
+      {12, "NEW RECORD",
+       R"({"calling_method_name":"reportScore","calling_method_params":{"best":"24"}})"},
+      {5, "GAME OVER", R"({"calling_method_name":"reportScore","calling_method_params":{}})"}};
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.score);
+    kite::SceneManager& sm = kite::SceneManager::shared();
+    NomGameScene* game =
+        run.score == 12 ? env.runGame()
+                        : dynamic_cast<NomGameScene*>(sm.getRunningScene()->getChildren().at(0));
+    ASSERT_TRUE(game);
+    env.h.tap(Vec2(kCx, 100));
+    ASSERT_TRUE(game->getIsPlaying());
+    kite::PlatformChannel::shared().clearRecord();
+    NomMenusAccess::setScore(game, run.score);
+    game->startGameOver();
+    ASSERT_TRUE(game->getIsGameOver());
+    env.h.stepSeconds(0.5);
+    EXPECT_FALSE(game->getRateButton());
+    env.h.stepSeconds(0.2);
+    ASSERT_TRUE(game->getRateButton());
+    kite::Node* panel = game->getRateButton()->getParent();
+    EXPECT_TRUE(findLabel(panel, run.title));
+    EXPECT_TRUE(findLabel(panel, std::to_string(run.score * 2)));
+    int shownBest = -1;
+    for (kite::Node* child : panel->getChildren()) {
+      auto* label = dynamic_cast<kite::Label*>(child);
+      if (label && label->getFontSize() == 17) shownBest = std::stoi(label->getString());
+    }
+    EXPECT_EQ(shownBest, 24);
+    env.h.stepSeconds(2);
+    EXPECT_EQ(sentNamed("reportScore"), std::vector<std::string>{run.report});
+    EXPECT_EQ(sentNamed("showFullScreenAds").size(), 1u);
+    EXPECT_EQ(PauseMenu::storedBest(), 24);
+
+    env.h.tap(Vec2(kCx, 50));
+    ASSERT_TRUE(sm.isInTransition());
+    env.h.stepSeconds(0.5);
+  }
 }
 
 TEST(NomGameOverTest, BothRestartsFadeToANewSceneOnItsHomeScreen) {
