@@ -424,7 +424,7 @@ class NomGameScene : public kite::Layer {
   void restart() const;
   // The end of the tutorial (the last call-back of its last step).
   void finishTut();
-  // Shows one line of the tutorial at the position of the running step.
+  // Shows the translation of a tutorial line at the running step's place.
   void showTutLine(const std::string& key, const kite::Vec2& position);
   // Tests reach the fields through this (defined by the tests).
   friend struct NomMenusAccess;
