@@ -1,0 +1,44 @@
+// Shared set-up of the Nomvale tests: a harness on the generated Nomvale
+// resource root as the launch step finds it (search paths "publish" and
+// "misc_res", the x2 resolution folder, content scale 2), with the
+// harness's own resource root searched first for small fixtures; a fresh
+// QFHelper and a recording audio backend. sceneOf() runs a new scene and
+// hands back its game layer.
+#pragma once
+
+#include "Harness.h"
+#include "NomGameScene.h"
+#include "QFHelper.h"
+#include "kite/Audio.h"
+#include "kite/FileUtils.h"
+#include "kite/SceneManager.h"
+
+namespace nom_test {
+
+struct NomEnv {
+  explicit NomEnv(testing_support::HarnessOptions options = testing_support::HarnessOptions())
+      : h(options) {
+    QFHelper::resetForTesting();
+    kite::FileUtils& files = kite::FileUtils::shared();
+    files.setResourceRoot(KITE_NOMVALE_RESOURCES);
+    files.addSearchPath(h.resourceDir());
+    files.addSearchPath("publish");
+    files.addSearchPath("misc_res");
+    files.addResolutionDirectory("resources-iphonehd");
+    kite::SceneManager::shared().setContentScaleFactor(2);
+    audio = &kite::Audio::shared().useRecordingBackend();
+  }
+  ~NomEnv() { QFHelper::resetForTesting(); }
+
+  // Runs a new Nomvale scene (one frame stepped) and returns its layer.
+  NomGameScene* runGame() {
+    kite::Scene* scene = h.runScene(NomGameScene::createScene());
+    if (!scene || scene->getChildren().empty()) return nullptr;
+    return dynamic_cast<NomGameScene*>(scene->getChildren().at(0));
+  }
+
+  testing_support::Harness h;
+  kite::RecordingAudioBackend* audio = nullptr;
+};
+
+}  // namespace nom_test
