@@ -13,6 +13,7 @@
 // NomGamePause.cpp.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,9 @@ class NomGameScene : public kite::Layer {
   static constexpr float kNinjaRevealTime = 1.0f;
 
   // Music phases.
+  static constexpr int kBgmPhaseCount = 3;
+  // The wall clock's period: milliseconds kept in 32 bits.
+  static constexpr double kClockWrapSeconds = 4294967.296;
   static constexpr float kLongestGap = 0.6f;
   static constexpr float kPhaseRestart = -10.0f;
   static constexpr float kInverseLead = 2.0f;
@@ -113,6 +117,42 @@ class NomGameScene : public kite::Layer {
   static constexpr const char* kHideBannerMessage = "hideBanner";
   static constexpr const char* kTutWarning = "YOU WILL DIE \n IF YOU HIT ENEMIES OR THE WALLS";
   static constexpr const char* kTutWarningChinese = "不要撞到敌人或者墙壁哦";
+  // Home screen.
+  static constexpr int kHomeLayerDepth = 7;
+  static constexpr int kHomeItemDepth = 7;
+  static constexpr int kHomeTouchDepth = 1;
+  static constexpr int kAlertItemDepth = 2;
+  static constexpr int kTagMusicSwitch = 99;
+  static constexpr int kTagSoundSwitch = 100;
+  static constexpr float kHeroOnLogoX = -30;
+  static constexpr float kHeroOnLogoChineseX = 43;
+  static constexpr uint8_t kScoreOpacity = 150;
+  static constexpr uint8_t kLevelOpacity = 200;
+  static constexpr const char* kHomeBackground1 = "nomva_home_01.png";
+  static constexpr const char* kHomeBackground2 = "nomva_home_02.png";
+  static constexpr const char* kHomeBackground3 = "nomva_home_03.png";
+  static constexpr const char* kHomeLogo = "nomva_home_logo.png";
+  static constexpr const char* kSettingsImage = "circles_button_seting.png";
+  static constexpr const char* kAboutImage = "circles_button_about.png";
+  static constexpr const char* kAboutWindowImage = "nomva_aboutus.png";
+  static constexpr const char* kFacebookImage = "nomva_button_facebook.png";
+  static constexpr const char* kTwitterImage = "nomva_button_twitter.png";
+  static constexpr const char* kOurAppsImage = "nomva_button_ourapps.png";
+  static constexpr const char* kRateImage = "nomva_button_rate.png";
+  static constexpr const char* kFacebookMessage = "openFacebook";
+  static constexpr const char* kTwitterMessage = "openTwitter";
+  static constexpr const char* kOurAppsMessage = "openOurApps";
+  static constexpr const char* kTapToPlayKey = "TAP TO PLAY";
+  static constexpr const char* kMusicOnText = "MUSIC ON";
+  static constexpr const char* kMusicOffText = "MUSIC OFF";
+  static constexpr const char* kSoundOnText = "SOUND ON";
+  static constexpr const char* kSoundOffText = "SOUND OFF";
+  static constexpr const char* kHowToPlayText = "HOW TO PLAY";
+  // The switches stored for every game (default on).
+  static constexpr const char* kMusicOnKey = "musicOn";
+  static constexpr const char* kSoundOnKey = "soundOn";
+  static constexpr const char* kFirstTrack = "bgm_01.mp3";
+
   // The background image for n enemies absorbed, n = 0 to 5.
   static constexpr int kBgImageCount = 6;
   static const char* bgImageFor(int n);
@@ -121,8 +161,13 @@ class NomGameScene : public kite::Layer {
   static float bgmBaseLengthFor(int phase);
   // The phase length: base × 0.7 (single precision) while loop is 0.
   static float bgmPhaseLength(int phase, int loopCount);
+  // Seconds from last to now on the 32-bit millisecond clock: a wrap gives
+  // the forward gap, any other backward step a gap far above the longest.
+  static double clockGap(double now, double last);
   // The score text: "%d", "0"-padded to 4 characters, then " x2".
   static std::string scoreText(int score);
+  // The HUD's shadow offset: (0.4, -0.4) on an iPad, else (1, -0.5).
+  static kite::Size hudShadowOffset();
 
   // A new scene with a gravity-free physics world holding a new layer, to
   // which the world is handed; null (logged) when it cannot be made.
@@ -268,6 +313,15 @@ class NomGameScene : public kite::Layer {
   QFAlertView* getAboutAlert() const { return aboutAlert; }
 
  private:
+  // Steps 3, 6, 8 and 12 of the per-frame call.
+  void stepWaveTiming(float dt);
+  void stepEnemies(float dt, int absorbed);
+  void stepCutLines(float dt);
+  void refreshLabels();
+  // The tutorial's crash warning under the hero's start.
+  void showTutorialWarning();
+  // Every rock but the edge walls, in the inverted or normal colours.
+  void redrawRocks(bool inversed);
   // The tap to play of the home screen's touch layer.
   bool homeTouchBegan(kite::Touch* touch);
   // isPlaying, hero depth, HUD, startGame(), home layer fade-out.
@@ -305,6 +359,8 @@ class NomGameScene : public kite::Layer {
   NomHero* mainCharObj = nullptr;
   kite::Node* bgNode = nullptr;
   std::string currentBgImage;
+  // What ended the run, for the log line: "enemy", "rock" or "cut line".
+  std::string endCause = "contact";
 
   // --- home screen ---
   kite::Sprite* homeBackground1 = nullptr;
