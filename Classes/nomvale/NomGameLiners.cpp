@@ -3,7 +3,6 @@
 
 #include "NomGameScene.h"
 #include "NomObjectLiner.h"
-#include "QFHelper.h"
 
 std::vector<NomGameScene::LinerGroup> NomGameScene::getAllLinerGroups() const {
   LinerGroup liners;
@@ -21,55 +20,4 @@ std::vector<NomGameScene::LinerGroup> NomGameScene::getAllLinerGroups() const {
     groups.push_back(group);
   }
   return groups;
-}
-
-void NomGameScene::updateCutLinesWithDelta(const LinerGroup& group, float) {
-  for (NomObject* a : group)
-    for (NomObject* b : group)
-      if (a != b && !isCutLineExist(a, b)) createCutLineFor(a, b);
-}
-
-bool NomGameScene::isCutLineExist(const NomObject* a, const NomObject* b) const {
-  for (const NomCutLine* line : cutLines) {
-    if (line->getObject1() == a && line->getObject2() == b) return true;
-    if (line->getObject1() == b && line->getObject2() == a) return true;
-  }
-  return false;
-}
-
-void NomGameScene::createCutLineFor(NomObject* a, NomObject* b) {
-  NomCutLine* line = NomCutLine::create();
-  if (!line || !gamePlayNode) return;
-  line->setObject1(a);
-  line->setObject2(b);
-  gamePlayNode->addChild(line, kCutLineDepth);
-  cutLines.pushBack(line);
-}
-
-bool NomGameScene::isCutLineValid(const NomCutLine* line) const {
-  return line && line->getObject1() && line->getObject2() &&
-         movingObjs.contains(line->getObject1()) && movingObjs.contains(line->getObject2());
-}
-
-void NomGameScene::updateCutLines(float dt) {
-  std::vector<NomCutLine*> gone;
-  // The list is walked on a copy: ending the run may reach other code.
-  const kite::RefVector<NomCutLine> lines = cutLines;
-  for (NomCutLine* line : lines) {
-    NomObject* a = line->getObject1();
-    NomObject* b = line->getObject2();
-    if (a && b && mainCharObj &&
-        QFHelper::pointToLineDistance(mainCharObj->getPosition(), a->getPosition(),
-                                      b->getPosition()) < kCutLineDeadly)
-      startGameOver();
-    if (!isCutLineValid(line)) {
-      gone.push_back(line);
-    } else {
-      line->updateMoveWithDelta(dt);
-    }
-  }
-  for (NomCutLine* line : gone) {
-    line->removeFromParent();
-    cutLines.eraseObject(line);
-  }
 }

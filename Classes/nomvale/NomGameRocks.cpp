@@ -108,9 +108,8 @@ void NomGameScene::showAlertDashLines(const Polygons& left, const Polygons& righ
       kite::Blink::create(kWarningBlinkTime, kWarningBlinks), kite::Hide::create()));
 }
 
-void NomGameScene::drawDashLinesInShape(const Polygons& polygons) {
-  if (!alertDashNode) return;
-  const kite::Color4F colour(1, 1, 1, kWarningAlpha);
+std::vector<NomGameScene::Dash> NomGameScene::dashSegments(const Polygons& polygons) {
+  std::vector<Dash> dashes;
   for (const Polygon& polygon : polygons) {
     for (size_t k = 0; k < polygon.size(); ++k) {
       const kite::Vec2 from = polygon[k];
@@ -121,8 +120,16 @@ void NomGameScene::drawDashLinesInShape(const Polygons& polygons) {
         const kite::Vec2 e = from + (to - from) * (static_cast<float>(j + 1) / count);
         const kite::Vec2 m = (s + e) * 0.5f;
         if (QFHelper::isPointOutOfBounds(s) && QFHelper::isPointOutOfBounds(m)) continue;
-        alertDashNode->drawSegment(s, m, kWarningLineRadius, colour);
+        dashes.push_back({s, m});
       }
     }
   }
+  return dashes;
+}
+
+void NomGameScene::drawDashLinesInShape(const Polygons& polygons) {
+  if (!alertDashNode) return;
+  const kite::Color4F colour(1, 1, 1, kWarningAlpha);
+  for (const Dash& dash : dashSegments(polygons))
+    alertDashNode->drawSegment(dash.from, dash.to, kWarningLineRadius, colour);
 }

@@ -400,12 +400,14 @@ class NomGameScene : public kite::Layer {
   static constexpr float kFailedWaveLength = 0;
   static constexpr float kFailedTutorialWaveLength = 1000;
 
-  // The per-frame handling of the cut lines (step 8): each line is tested
-  // against the hero (closer than 5 units ends the run) and laid, or set
-  // aside once an end has gone; the lines set aside are removed.
-  void updateCutLines(float dt);
   // The spawn call-back of a layout: its enemies join the play node.
   void spawnWave(kite::Node* layout);
+  // The warning dashes of the polygons, as drawn: from the start of each
+  // 10-unit step to its middle, leaving out those wholly off screen.
+  struct Dash {
+    kite::Vec2 from, to;
+  };
+  static std::vector<Dash> dashSegments(const Polygons& polygons);
 
  private:
   // Where a layout was read: kite::log plus one debug line for the host runs.
