@@ -156,7 +156,7 @@ void NomGameScene::beginPlay() {
 
 void NomGameScene::startGame() {
   if (QFHelper::getInstance()->getIsInTut()) {
-    kite::log("D/NomGame: play starts with the tutorial");
+    kite::logTagged(kite::LogLevel::Debug, kLogTag, "play starts with the tutorial");
     loadTut();
     return;
   }
@@ -172,7 +172,7 @@ void NomGameScene::startGame() {
   levelLabel->setOpacity(kLevelOpacity);
   kite::Audio::shared().playBackgroundMusic(bgmTrackFor(0), false);
   lastBgmTime = QFHelper::getInstance()->currentTime();
-  kite::log("D/NomGame: play starts with the waves");
+  kite::logTagged(kite::LogLevel::Debug, kLogTag, "play starts with the waves");
   nextWave();
 }
 

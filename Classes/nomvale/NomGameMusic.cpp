@@ -7,20 +7,12 @@
 #include "kite/Ease.h"
 #include "kite/Log.h"
 
-namespace {
-
-constexpr const char* kTracks[NomGameScene::kBgmPhaseCount] = {NomGameScene::kFirstTrack,
-                                                               "bgm_02.mp3", "bgm_03.mp3"};
-constexpr float kBaseLengths[NomGameScene::kBgmPhaseCount] = {56, 48, 63};
-
-}  // namespace
-
 const char* NomGameScene::bgmTrackFor(int phase) {
-  return phase >= 0 && phase < kBgmPhaseCount ? kTracks[phase] : kTracks[0];
+  return phase >= 0 && phase < kBgmPhaseCount ? kBgmTracks[phase] : kBgmTracks[0];
 }
 
 float NomGameScene::bgmBaseLengthFor(int phase) {
-  return phase >= 0 && phase < kBgmPhaseCount ? kBaseLengths[phase] : kBaseLengths[0];
+  return phase >= 0 && phase < kBgmPhaseCount ? kBgmBaseLengths[phase] : kBgmBaseLengths[0];
 }
 
 float NomGameScene::bgmPhaseLength(int phase, int loopCount) {
@@ -49,8 +41,8 @@ void NomGameScene::updateBgmState() {
     bgmPhaseTime = kPhaseRestart;
     if (bgmPhase == 2) ++bgmLoopCount;
     bgmPhase = bgmPhase == 0 ? 1 : (bgmPhase == 1 ? 2 : 1);
-    kite::log("D/NomGame: music phase %d (%s) after %.1f s", bgmPhase, bgmTrackFor(bgmPhase),
-              length);
+    kite::logTagged(kite::LogLevel::Debug, kLogTag, "music phase %d (%s) after %.1f s", bgmPhase,
+                    bgmTrackFor(bgmPhase), length);
     return;
   }
   if (bgmPhaseTime > length - kInverseLead && !isInversed) letUsDoInverse(true);
@@ -67,7 +59,7 @@ void NomGameScene::letUsDoInverse(bool on) {
     for (kite::Node* overlay : overlays) overlay->removeFromParent();
     redrawRocks(false);
     if (mainCharObj) mainCharObj->setMaxAbsorbDistance(kHeroAbsorbDistance);
-    kite::log("D/NomGame: inverted phase ended");
+    kite::logTagged(kite::LogLevel::Debug, kLogTag, "inverted phase ended");
     return;
   }
   const kite::Size screen = VisibleRect::getVisibleRect().size;
@@ -89,7 +81,8 @@ void NomGameScene::letUsDoInverse(bool on) {
         changeBGM();
         letUsDoInverse(false);
       })));
-  kite::log("D/NomGame: inverted phase started in music phase %d", bgmPhase);
+  kite::logTagged(kite::LogLevel::Debug, kLogTag, "inverted phase started in music phase %d",
+                  bgmPhase);
 }
 
 void NomGameScene::redrawRocks(bool inversed) {

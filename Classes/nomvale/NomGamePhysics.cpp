@@ -119,15 +119,17 @@ void NomGameScene::startGameOver() {
       rock->setPosition(rock->getOriginalPos());
       rock->stopAllActions();
     }
-    kite::log("D/NomGame: tutorial crash, the hero is back at the centre");
+    kite::logTagged(kite::LogLevel::Debug, kLogTag,
+                    "tutorial crash, the hero is back at the centre");
     return;
   }
   isGameOver = true;
   if (world) world->setSpeed(0);
   gameOverTimer = 0;
   gameOverShown = false;
-  kite::log("D/NomGame: run ended by %s at (%.1f, %.1f), score %d", endCause.c_str(),
-            mainCharObj->getPositionX(), mainCharObj->getPositionY(), score);
+  kite::logTagged(kite::LogLevel::Debug, kLogTag, "run ended by %s at (%.1f, %.1f), score %d",
+                  endCause.c_str(), mainCharObj->getPositionX(), mainCharObj->getPositionY(),
+                  score);
 }
 
 void NomGameScene::showTutorialWarning() {

@@ -106,6 +106,8 @@ class NomGameScene : public kite::Layer {
   static constexpr float kOverlayEaseRate = 2.0f;
   static constexpr float kOverlayHoldTime = 8.0f;
 
+  // Tag of the debug lines that name what happened in play.
+  static constexpr const char* kLogTag = "NomGame";
   // Texts, fonts, images and sounds.
   static constexpr const char* kFont = "ws.ttf";
   static constexpr const char* kLevelKey = "LEVEL";
@@ -151,7 +153,10 @@ class NomGameScene : public kite::Layer {
   // The switches stored for every game (default on).
   static constexpr const char* kMusicOnKey = "musicOn";
   static constexpr const char* kSoundOnKey = "soundOn";
-  static constexpr const char* kFirstTrack = "bgm_01.mp3";
+  // The track of each music phase and its base length in seconds.
+  static constexpr const char* kBgmTracks[kBgmPhaseCount] = {"bgm_01.mp3", "bgm_02.mp3",
+                                                             "bgm_03.mp3"};
+  static constexpr float kBgmBaseLengths[kBgmPhaseCount] = {56, 48, 63};
 
   // The background image for n enemies absorbed, n = 0 to 5.
   static constexpr int kBgImageCount = 6;

@@ -15,9 +15,16 @@
 
 namespace nom_test {
 
+// The phone held upright, as the game is played: 320 x 480 design units.
+inline testing_support::HarnessOptions portrait() {
+  testing_support::HarnessOptions options;
+  options.frame = kite::Size(640, 960);
+  options.design = kite::Size(320, 480);
+  return options;
+}
+
 struct NomEnv {
-  explicit NomEnv(testing_support::HarnessOptions options = testing_support::HarnessOptions())
-      : h(options) {
+  explicit NomEnv(testing_support::HarnessOptions options = portrait()) : h(options) {
     QFHelper::resetForTesting();
     kite::FileUtils& files = kite::FileUtils::shared();
     files.setResourceRoot(KITE_NOMVALE_RESOURCES);
@@ -39,6 +46,23 @@ struct NomEnv {
 
   testing_support::Harness h;
   kite::RecordingAudioBackend* audio = nullptr;
+};
+
+// A running Nomvale scene on its home screen, the tutorial flag off unless
+// asked for (a fresh install would start with the tutorial).
+struct GameEnv {
+  explicit GameEnv(bool tutorial = false, testing_support::HarnessOptions options = portrait())
+      : env(options) {
+    QFHelper::getInstance()->setIsInTut(tutorial);
+    game = env.runGame();
+  }
+  // The tap to play, below the top band.
+  void tapToPlay() {
+    env.h.tap(kite::Vec2(game->getGamePlayNode()->getContentSize().width / 2, 100));
+  }
+
+  NomEnv env;
+  NomGameScene* game = nullptr;
 };
 
 }  // namespace nom_test

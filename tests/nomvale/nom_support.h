@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kite/Log.h"
 #include "kite/Node.h"
 #include "kite/Sprite.h"
 #include "kite/TextureCache.h"
@@ -23,6 +24,17 @@ inline std::vector<kite::Sprite*> spritesOf(const kite::Node* parent, const std:
     if (shows(child, image)) found.push_back(static_cast<kite::Sprite*>(child));
   }
   return found;
+}
+
+// Debug lines of the game ("D/NomGame: ...") whose text holds fragment.
+inline size_t debugLines(const kite::LogCapture& log, const std::string& fragment) {
+  size_t n = 0;
+  for (const kite::LogLine& line : log.lines()) {
+    if (line.level == kite::LogLevel::Debug && line.tag == "NomGame" &&
+        line.text.find(fragment) != std::string::npos)
+      ++n;
+  }
+  return n;
 }
 
 }  // namespace nom_test
