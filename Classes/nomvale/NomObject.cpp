@@ -157,6 +157,9 @@ void NomObject::showHpBar() {
   if (!hpBar && parent) {
     hpBar = NomObjectProgresser::create();
     if (hpBar) parent->addChild(hpBar, kHpBarDepth);
+    kite::logTagged(kite::LogLevel::Debug, "NomGame", "enemy of kind %d absorbed at (%.1f, %.1f)",
+                    kindNumber, static_cast<double>(getPositionX()),
+                    static_cast<double>(getPositionY()));
   }
   if (!hpBar) return;
   const kite::Size box = cubeBox();

@@ -1,12 +1,15 @@
 // Scripted host runs of Nomvale's enemies and rocks, past the tutorial: a
 // drag parks the hero where the first wave's rock slides in, and the rock
 // ends the run; a hero left where it stands is crossed by the cut line of
-// the first wave's two liners. The start instant picks the first wave (the
-// scene seeds the generator from the clock). Outcomes come from the debug
-// lines, the audio log and the screenshots.
+// the first wave's two liners; a hero steered round an ellipse absorbs its
+// way through three waves until a cut line ends the run. The start instant picks the first wave
+// (the scene seeds the generator from the clock). Outcomes come from the debug lines, the audio log
+// and the screenshots.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,6 +88,8 @@ TEST_F(HostNomvaleEnemiesTest, ASlidingWaveRockEndsTheRun) {
       {kTap, "D/NomGame: play starts with the waves"},
       {kTap, "D/NomGame: wave 1 loads \"l9\": 18.0 s"},
       {kTap + 36, "D/NomGame: wave 1 spawned 5 enemies"},
+      // The Basic coming down beside the parked hero.
+      {kTap + 44, "D/NomGame: enemy of kind 1 absorbed at (420.0, 322.7)"},
       {end, kCrash},
       {end, kPrelude},
       {end, "D/NomGame: run ended by rock at (465.0, 268.1), score 0"},
@@ -105,6 +110,7 @@ TEST_F(HostNomvaleEnemiesTest, TheCutLineOfTwoLinersEndsTheRun) {
       {kTap, "D/NomGame: play starts with the waves"},
       {kTap, "D/NomGame: wave 1 loads \"l7\": 16.0 s"},
       {spawned, "D/NomGame: wave 1 spawned 4 enemies"},
+      {spawned + 51, "D/NomGame: enemy of kind 5 absorbed at (150.0, 237.3)"},
       {end, kCrash},
       {end, kPrelude},
       {end, "D/NomGame: run ended by cut line at (210.0, 160.0), score 0"},
@@ -114,6 +120,43 @@ TEST_F(HostNomvaleEnemiesTest, TheCutLineOfTwoLinersEndsTheRun) {
   // slow down within the hero's reach: the line meets it within 2 s.
   EXPECT_GT(end, spawned + 60);
   EXPECT_LT(end, spawned + 120);
+}
+
+TEST_F(HostNomvaleEnemiesTest, ThreeWavesSteeredByDragsUntilACutLine) {
+  const PlayRun run =
+      play(1767225600, std::string(HOST_SCRIPTS_DIR) + "/nomvale_waves.txt", 27, 1500);
+  std::vector<std::string> waves;
+  for (const Step& s : run.steps)
+    if (s.text.find(" loads \"") != std::string::npos ||
+        s.text.find(" spawned ") != std::string::npos)
+      waves.push_back(s.text);
+  const std::vector<std::string> expected = {
+      "D/NomGame: wave 1 loads \"l9\": 18.0 s",  "D/NomGame: wave 1 spawned 5 enemies",
+      "D/NomGame: wave 2 loads \"l1\": 16.0 s",  "D/NomGame: wave 2 spawned 4 enemies",
+      "D/NomGame: wave 3 loads \"l33\": 24.0 s", "D/NomGame: wave 3 spawned 6 enemies"};
+  EXPECT_EQ(waves, expected);
+
+  // Wave 1 ends when its 18 s (16 + 2) are up, wave 2 once the field is
+  // nearly clear; every death is logged with the kind, and the Boom's
+  // blast takes neighbours with it.
+  std::set<int> absorbed, died;
+  for (const Step& s : run.steps) {
+    int kind = 0;
+    if (std::sscanf(s.text.c_str(), "D/NomGame: enemy of kind %d", &kind) != 1) continue;
+    if (s.text.find(" absorbed at ") != std::string::npos) absorbed.insert(kind);
+    if (s.text.find(" died at ") != std::string::npos) died.insert(kind);
+  }
+  EXPECT_EQ(absorbed, (std::set<int>{1, 4, 5}));
+  EXPECT_EQ(died, (std::set<int>{1, 4}));
+  EXPECT_EQ(matching(run.lines, " died at ").size(), 8u);
+
+  const long third = run.frameOf("D/NomGame: wave 3 spawned");
+  const long end = run.frameOf("D/NomGame: run ended by");
+  EXPECT_GT(end, third);
+  EXPECT_EQ(run.frameOf(kCrash), end);
+  const std::vector<Line> ended = matching(run.lines, "D/NomGame: run ended by cut line at");
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_NE(ended[0].text.find(", score 13"), std::string::npos) << ended[0].text;
 }
 
 }  // namespace

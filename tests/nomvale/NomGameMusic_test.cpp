@@ -131,6 +131,7 @@ TEST(NomGameMusicTest, FirstPassTimelineInFrames) {
   GameEnv e;
   NomGameScene* game = e.game;
   game->setIsPlaying(true);
+  game->setWaveDuration(5000);  // an untimed wave: no enemies come to end the run
   kite::Scene* scene = game->getScene();
   ASSERT_NE(scene, nullptr);
   e.env.h.step();  // records the clock
@@ -198,6 +199,7 @@ TEST(NomGameMusicTest, NoPhasesInTheTutorialBeforePlayOrAfterTheRun) {
 TEST(NomGameMusicTest, RunEndingInTheInvertedPhaseLetsTheOverlayFinish) {
   GameEnv e;
   e.game->setIsPlaying(true);
+  e.game->setWaveDuration(5000);  // an untimed wave: no enemies come to end the run
   e.env.h.step();
   e.env.h.stepSeconds(38);
   ASSERT_TRUE(e.game->getIsInversed());
