@@ -65,6 +65,7 @@ struct SteerEnv {
     e.tapToPlay();
     e.env.h.stepSeconds(0.3);
     QFHelper::getInstance()->setIsInTut(tutorial);
+    clearWave();
     hero = e.game->getMainCharObj();
     hero->setPosition(kite::Vec2(160, 240));
     e.env.h.touchDown(1, kite::Vec2(100, 100));
@@ -74,6 +75,18 @@ struct SteerEnv {
     finger = finger + by;
     e.env.h.touchMove(1, finger);
     e.env.h.step();
+  }
+  // The first wave's spawn, enemies and rocks leave the field to the test.
+  void clearWave() {
+    kite::Node* field = e.game->getGamePlayNode();
+    field->stopAllActions();
+    std::vector<kite::Node*> wave;
+    for (kite::Node* child : field->getChildren()) {
+      if (dynamic_cast<NomObject*>(child) || child->getTag() == NomGameScene::kTagWaveRock)
+        wave.push_back(child);
+    }
+    for (kite::Node* child : wave) child->removeFromParent();
+    e.game->setMovingObjs(kite::RefVector<NomObject>());
   }
   GameEnv e;
   NomHero* hero = nullptr;
