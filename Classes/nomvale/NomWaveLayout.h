@@ -56,11 +56,31 @@ class NomWaveLayout {
   static constexpr float kPopInSeconds = 0.3f;  // tutorial pop-in
   static constexpr int kMostAliveForNewWave = 29;
 
-  static const std::vector<std::string>& openingList();  // waves 1 and 2
-  static const std::vector<std::string>& mainList();     // wave 3 on
-  static const std::vector<std::string>& tutorialList();
+  // Waves 1 and 2.
+  static const std::vector<std::string>& openingList() {
+    static const std::vector<std::string> list = {"l4", "l5", "l1", "l7", "l9"};
+    return list;
+  }
+  // Wave 3 on: "l1", "l4" and "l6" to "l34".
+  static const std::vector<std::string>& mainList() {
+    static const std::vector<std::string> list = [] {
+      std::vector<std::string> files = {"l1", "l4"};
+      for (int i = 6; i <= 34; ++i) files.push_back("l" + std::to_string(i));
+      return files;
+    }();
+    return list;
+  }
+  static const std::vector<std::string>& tutorialList() {
+    static const std::vector<std::string> list = {"tut_1", "tut_2", "tut_3", "tut_4"};
+    return list;
+  }
   // Every layout file the game ships, the lists' files and the unused ones.
-  static std::vector<std::string> allFiles();
+  static std::vector<std::string> allFiles() {
+    std::vector<std::string> files;
+    for (int i = 1; i <= 34; ++i) files.push_back("l" + std::to_string(i));
+    for (const std::string& name : tutorialList()) files.push_back(name);
+    return files;
+  }
 
   // A stored design point in visible-area coordinates.
   static kite::Vec2 toVisible(const kite::Vec2& design);
