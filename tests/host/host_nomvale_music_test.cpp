@@ -1,18 +1,17 @@
 // A scripted host run of Nomvale's play past its first music phase: the
 // tap to play starts the first track, the inverted phase begins 2 s before
 // the phase change and plays its own music once its overlay has faded in,
-// and the next phase's track starts when the overlay has gone (12 s).
+// and the next phase's track starts when the overlay has gone (12 s). The
+// run must last that long: the script's drags keep the hero clear of the
+// first waves of this start time.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "Harness.h"
 #include "HostProcess.h"
 #include "NomGameScene.h"
-#include "NomWaveLayout.h"
 #include "QFHelper.h"
 #include "kite/FileUtils.h"
 #include "kite/Settings.h"
@@ -25,27 +24,6 @@ using testing_support::Line;
 using testing_support::stepsOf;
 
 std::string music(const char* file) { return std::string("audio> music ") + file; }
-
-// The Nomvale root with the first waves' layouts emptied (an untimed wave,
-// so no other follows): no enemy ends the run before the phases change.
-std::string rootWithoutEnemies(const std::string& dir) {
-  namespace fs = std::filesystem;
-  const fs::path from = std::string(KITE_DEMO_RESOURCES) + "-nomvale";
-  const fs::path root = dir + "/root";
-  fs::create_directories(root / "publish");
-  for (const fs::directory_entry& entry : fs::directory_iterator(from))
-    if (entry.path().filename() != "publish")
-      fs::create_symlink(entry.path(), root / entry.path().filename());
-  for (const fs::directory_entry& entry : fs::directory_iterator(from / "publish"))
-    fs::create_symlink(entry.path(), root / "publish" / entry.path().filename());
-  for (const std::string& name : NomWaveLayout::openingList()) {
-    fs::remove(root / "publish" / (name + ".scene"));
-    std::ofstream(root / "publish" / (name + ".scene"))
-        << R"({"version":1,"root":{"kind":"node","children":[{"kind":"node","tag":900,)"
-        << R"("position":[1000,0],"rotation":50}]}})";
-  }
-  return root.string();
-}
 
 long frameOf(const std::vector<testing_support::Step>& steps, const std::string& text) {
   for (const auto& s : steps)
@@ -61,18 +39,18 @@ TEST(HostNomvaleMusicTest, FirstPhaseChangeWithItsInvertedPhase) {
   store.open(writable + "/settings.dat");
   store.setIntegerForKey(QFHelper::kTutWontShowKey, 1);  // past the tutorial
   store.close();
-  std::ofstream(dir + "/in.txt") << "1.0 tap 160 100\n";
 
   const testing_support::HostRun r = testing_support::runHost(
       "--scene NomGameScene --frame 640x960 --seconds 52 --start-time 2026-03-01T10:00:00Z "
       "--audio-log --log-frames --resources " +
-      rootWithoutEnemies(dir) + " --writable " + writable + " --input " + dir +
-      "/in.txt --screenshots " + dir + "/shots --screenshot-at 0.9,2,42");
+      std::string(KITE_DEMO_RESOURCES) + "-nomvale --writable " + writable +
+      " --input " HOST_SCRIPTS_DIR "/nomvale_dodge.txt --screenshots " + dir +
+      "/shots --screenshot-at 0.9,2,42");
   ASSERT_EQ(r.exitCode(), 0) << r.output;
   const std::vector<Line> lines = framedLines(r.output);
   const std::vector<testing_support::Step> steps =
       stepsOf(lines, {"audio> music", "D/NomGame: play starts", "D/NomGame: music phase",
-                      "D/NomGame: inverted phase"});
+                      "D/NomGame: inverted phase", "D/NomGame: run ended"});
 
   const std::string started = "D/NomGame: inverted phase started in music phase 0";
   const std::string changed = "D/NomGame: music phase 1 (bgm_02.mp3) after 39.2 s";

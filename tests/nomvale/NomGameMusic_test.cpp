@@ -14,6 +14,13 @@ namespace {
 
 using nom_test::GameEnv;
 
+// Play without waves (a length above 999 stops the wave clock): the phase
+// machine alone, no enemy to end the run.
+void playWithoutWaves(NomGameScene* game) {
+  game->setWaveDuration(1000);
+  game->setIsPlaying(true);
+}
+
 std::string baseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 std::string musicNow(const nom_test::NomEnv& env) { return baseName(env.audio->musicFile()); }
@@ -21,7 +28,7 @@ std::string musicNow(const nom_test::NomEnv& env) { return baseName(env.audio->m
 // Play under way for the phase machine, its clock read once.
 struct MusicEnv {
   MusicEnv() {
-    e.game->setIsPlaying(true);
+    playWithoutWaves(e.game);
     e.game->updateBgmState();
   }
   // Moves the wall clock without a frame, then one machine step.
@@ -130,8 +137,7 @@ TEST(NomGameMusicTest, ClockWrapAndBackwardStepNeitherRewindNorStall) {
 TEST(NomGameMusicTest, FirstPassTimelineInFrames) {
   GameEnv e;
   NomGameScene* game = e.game;
-  game->setIsPlaying(true);
-  game->setWaveDuration(5000);  // an untimed wave: no enemies come to end the run
+  playWithoutWaves(game);
   kite::Scene* scene = game->getScene();
   ASSERT_NE(scene, nullptr);
   e.env.h.step();  // records the clock
@@ -198,8 +204,7 @@ TEST(NomGameMusicTest, NoPhasesInTheTutorialBeforePlayOrAfterTheRun) {
 
 TEST(NomGameMusicTest, RunEndingInTheInvertedPhaseLetsTheOverlayFinish) {
   GameEnv e;
-  e.game->setIsPlaying(true);
-  e.game->setWaveDuration(5000);  // an untimed wave: no enemies come to end the run
+  playWithoutWaves(e.game);
   e.env.h.step();
   e.env.h.stepSeconds(38);
   ASSERT_TRUE(e.game->getIsInversed());

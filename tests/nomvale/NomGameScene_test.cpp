@@ -347,6 +347,7 @@ TEST(NomGameSceneTest, PlayFollowsTheNumberAbsorbedOnlyWhilePlaying) {
   const std::string drifted = e.game->getCurrentBgImage();
   e.env.h.stepSeconds(0.5);
   EXPECT_EQ(e.game->getCurrentBgImage(), drifted);
+  e.game->setWaveDuration(1000);
   e.game->setIsPlaying(true);
   e.env.h.stepSeconds(0.25);
   EXPECT_EQ(e.game->getCurrentBgImage(), "nomva_bg_black.png");
