@@ -2,13 +2,15 @@
 // classes (registered as the launch step does), as the game would, and
 // prints every fault of the files as "file: node/path: message". With
 // --level each file is also checked against the game's rules for a level
-// file (LevelRules.h). Exits 1 when any file has a fault, 2 on a usage
+// file (LevelRules.h); with --wave each file is read with the plain node
+// classes, as Nomvale reads its wave layouts, and checked against the wave
+// rules (WaveRules.h). Exits 1 when any file has a fault, 2 on a usage
 // error, 0 otherwise. What the game allows but a designer may not mean,
 // and things only a running game can settle (call-backs and member
 // variables it resolves), are notes, shown with --verbose.
 //
 //   scene-check [--root DIR] [--search-path PATH]... [--resolution DIR]...
-//               [--verbose] [--markdown] [--level] FILE...
+//               [--verbose] [--markdown] [--level | --wave] FILE...
 //
 // --root, --search-path and --resolution set up the file look-up the way the
 // game does, so nested files, images, fonts and particle files are found.
@@ -25,6 +27,7 @@
 
 #include "LevelRules.h"
 #include "QFLoaderLibrary.h"
+#include "WaveRules.h"
 #include "kite/FileUtils.h"
 #include "kite/Log.h"
 #include "kite/SceneManager.h"
@@ -39,13 +42,14 @@ struct Options {
   bool verbose = false;
   bool markdown = false;
   bool level = false;
+  bool wave = false;
 };
 
 int usage(const char* message) {
   std::fprintf(stderr, "scene-check: %s\n", message);
   std::fprintf(stderr,
                "usage: scene-check [--root DIR] [--search-path PATH]... [--resolution DIR]... "
-               "[--verbose] [--markdown] [--level] FILE...\n");
+               "[--verbose] [--markdown] [--level | --wave] FILE...\n");
   return 2;
 }
 
@@ -72,13 +76,15 @@ bool parse(int argc, char** argv, Options* o) {
       o->markdown = true;
     } else if (a == "--level") {
       o->level = true;
+    } else if (a == "--wave") {
+      o->wave = true;
     } else if (!a.empty() && a[0] == '-') {
       return false;
     } else {
       o->files.push_back(a);
     }
   }
-  return !o->files.empty();
+  return !o->files.empty() && !(o->level && o->wave);
 }
 
 struct Source {
@@ -174,10 +180,11 @@ std::vector<std::string> unreported(const std::vector<kite::SceneIssue>& issues)
 }
 
 // The reader's issues of one source and the refusals it logged, then, for a
-// level read without an error, the level rules.
+// level or wave layout read without an error, its rules.
 bool check(const Source& source, const Options& o) {
-  kite::RefPtr<kite::SceneReader> reader =
-      kite::SceneReader::create(kite::NodeLoaderLibrary::shared());
+  kite::RefPtr<kite::NodeLoaderLibrary> library =
+      o.wave ? kite::NodeLoaderLibrary::newDefault() : kite::NodeLoaderLibrary::shared();
+  kite::RefPtr<kite::SceneReader> reader = kite::SceneReader::create(library.get());
   g_refusals.clear();
   kite::RefPtr<kite::Node> root = reader->readFromString(source.text, source.name);
   bool clean = printIssues(reader->getIssues(), o.verbose);
@@ -187,6 +194,8 @@ bool check(const Source& source, const Options& o) {
   }
   if (o.level && clean && root)
     clean = printIssues(LevelRules::check(root.get(), source.text, source.name), o.verbose);
+  if (o.wave && clean && root)
+    clean = printIssues(WaveRules::check(root.get(), source.text, source.name), o.verbose);
   return clean;
 }
 
