@@ -4,13 +4,14 @@
 // --level each file is also checked against the game's rules for a level
 // file (LevelRules.h); with --wave each file is read with the plain node
 // classes, as Nomvale reads its wave layouts, and checked against the wave
-// rules (WaveRules.h). Exits 1 when any file has a fault, 2 on a usage
+// rules (WaveRules.h); with --chunk against the turning-circles game's rules
+// for a chunk file (ChunkRules.h). Exits 1 when any file has a fault, 2 on a usage
 // error, 0 otherwise. What the game allows but a designer may not mean,
 // and things only a running game can settle (call-backs and member
 // variables it resolves), are notes, shown with --verbose.
 //
 //   scene-check [--root DIR] [--search-path PATH]... [--resolution DIR]...
-//               [--verbose] [--markdown] [--level | --wave] FILE...
+//               [--verbose] [--markdown] [--level | --wave | --chunk] FILE...
 //
 // --root, --search-path and --resolution set up the file look-up the way the
 // game does, so nested files, images, fonts and particle files are found.
@@ -25,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "ChunkRules.h"
+#include "CircleKinds.h"
 #include "LevelRules.h"
 #include "QFLoaderLibrary.h"
 #include "WaveRules.h"
@@ -43,13 +46,14 @@ struct Options {
   bool markdown = false;
   bool level = false;
   bool wave = false;
+  bool chunk = false;
 };
 
 int usage(const char* message) {
   std::fprintf(stderr, "scene-check: %s\n", message);
   std::fprintf(stderr,
                "usage: scene-check [--root DIR] [--search-path PATH]... [--resolution DIR]... "
-               "[--verbose] [--markdown] [--level | --wave] FILE...\n");
+               "[--verbose] [--markdown] [--level | --wave | --chunk] FILE...\n");
   return 2;
 }
 
@@ -78,13 +82,15 @@ bool parse(int argc, char** argv, Options* o) {
       o->level = true;
     } else if (a == "--wave") {
       o->wave = true;
+    } else if (a == "--chunk") {
+      o->chunk = true;
     } else if (!a.empty() && a[0] == '-') {
       return false;
     } else {
       o->files.push_back(a);
     }
   }
-  return !o->files.empty() && !(o->level && o->wave);
+  return !o->files.empty() && int(o->level) + int(o->wave) + int(o->chunk) <= 1;
 }
 
 struct Source {
@@ -180,7 +186,7 @@ std::vector<std::string> unreported(const std::vector<kite::SceneIssue>& issues)
 }
 
 // The reader's issues of one source and the refusals it logged, then, for a
-// level or wave layout read without an error, its rules.
+// level, wave layout or chunk read without an error, the game's rules for it.
 bool check(const Source& source, const Options& o) {
   kite::RefPtr<kite::NodeLoaderLibrary> library =
       o.wave ? kite::NodeLoaderLibrary::newDefault() : kite::NodeLoaderLibrary::shared();
@@ -196,6 +202,8 @@ bool check(const Source& source, const Options& o) {
     clean = printIssues(LevelRules::check(root.get(), source.text, source.name), o.verbose);
   if (o.wave && clean && root)
     clean = printIssues(WaveRules::check(root.get(), source.text, source.name), o.verbose);
+  if (o.chunk && clean && root)
+    clean = printIssues(ChunkRules::check(root.get(), source.text, source.name), o.verbose);
   return clean;
 }
 
@@ -220,6 +228,8 @@ int main(int argc, char** argv) {
 
   // The classes a level file names, as the launch step registers them.
   setupQFLoaderLibrary();
+  // The circles of chunk files, as the turning-circles game registers them.
+  CircleKinds::registerLoaders();
 
   bool clean = true;
   for (const std::string& file : o.files) {
