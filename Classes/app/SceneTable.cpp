@@ -1,5 +1,6 @@
 #include "SceneTable.h"
 
+#include "CircleGame.h"
 #include "EWGame.h"
 #include "EWLogoScene.h"
 #include "EWOpenAnimationLayer.h"
@@ -27,6 +28,7 @@ const Row kRows[] = {
     {"EWOverAnimationLayer", &EWOverAnimationLayer::createScene},
     {"NomGameScene", &NomGameScene::createScene, SceneTable::kNomvaleResources},
     {"QFShop", &QFShop::createScene},
+    {"CircleGame", &CircleGame::createScene, SceneTable::kTovinResources},
 };
 
 }  // namespace

@@ -16,6 +16,8 @@ class SceneTable {
 
   // Resource sets of the games with a root of their own.
   static constexpr const char* kNomvaleResources = "nomvale";
+  // Tovin and Kelvey share one root (Kelvey reads a chunk file of Tovin's).
+  static constexpr const char* kTovinResources = "tovin";
 
   // The createScene of the class named name; null for a name the table
   // does not hold.

@@ -1,0 +1,163 @@
+// CircleGame: the Tovin play layer. A dot rides a turning circle; a tap
+// launches it straight outward to land on another circle of an endless
+// stream of chunk files stacked upward while the view follows the dot.
+// Landings score, levels raise every circle's speed, an inverted phase
+// turns the backdrop light every so often, and the game-over panel ends a
+// run. Main thread only. The class is one, its code split by concern:
+// CircleGame.cpp (build, layout, start screen, taps), CircleGameStep.cpp
+// (the per-frame call: chunk stream, turning, flight, landing and launchers,
+// camera, deaths, trail), CircleGameScore.cpp (score, levels, pickups,
+// inverted phase) and CircleGameButtons.cpp (game over, panel buttons,
+// pause menu).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "GameLevelInfo.h"
+#include "kite/Control.h"
+#include "kite/Geometry.h"
+#include "kite/Object.h"
+#include "kite/Scene.h"
+
+namespace kite {
+class ControlButton;
+class Event;
+class Label;
+class LayerColor;
+class Sprite;
+class Touch;
+}  // namespace kite
+
+class GameCircle;
+class GameDot;
+
+class CircleGame : public kite::Layer {
+ public:
+  // The chunk files, drawn at random; there is no "l17".
+  static constexpr int kChunkFileCount = 19;
+  static const char* const kChunkFiles[kChunkFileCount];
+  // Direct children of a chunk root: pickups, and pickups the absorb sweep
+  // has taken.
+  static constexpr int kTagPickup = 100;
+  static constexpr int kTagSweptPickup = 111;
+  // A circle's tag that keeps its kind's default speed.
+  static constexpr int kTagDefaultSpeed = -1;
+
+  static kite::Scene* createScene();
+  static CircleGame* create();
+  bool init() override;
+  void initData();
+  void onEnter() override;
+  void onExit() override;
+  bool onTouchBegan(kite::Touch* touch, kite::Event* event) override;
+  void onTouchMoved(kite::Touch* touch, kite::Event* event) override;
+  void onTouchEnded(kite::Touch* touch, kite::Event* event) override;
+  void update(float dt) override;
+
+  // --- launch, landing and launchers (CircleGameStep.cpp) ---
+  void putDotOnCircle(GameDot* dot, GameCircle* circle);
+  void absorbDotOnCircleAndShoot(GameDot* dot, GameCircle* circle);
+  // Every circle of every chunk, chunk by chunk: the direct children that
+  // are circles and the circles among the other direct children's
+  // children, in child order.
+  std::vector<GameCircle*> allExistCircles() const;
+  void aboutButtonTapped(kite::Object* sender, kite::Control::EventType event);
+
+  // --- score, levels, pickups and the inverted phase (CircleGameScore.cpp) ---
+  void showScoreNearPos(int n, const kite::Vec2& p);
+  void absorbAllDots();
+  void letUsDoInverse();
+  void letUsRestoreInverse();
+
+  // --- game over, panel buttons and the pause menu (CircleGameButtons.cpp) ---
+  void showGameOver();
+  void replayButtonTapped(kite::Object* sender, kite::Control::EventType event);
+  void shareButtonTapped(kite::Object* sender, kite::Control::EventType event);
+  void rankButtonTapped(kite::Object* sender, kite::Control::EventType event);
+  void rateButtonTapped(kite::Object* sender, kite::Control::EventType event);
+  void pauseButtonTapped(kite::Object* sender, kite::Control::EventType event);
+  void musicButtonTapped(kite::Object* sender, kite::Control::EventType event);
+  void soundButtonTapped(kite::Object* sender, kite::Control::EventType event);
+  void continueButtonTapped(kite::Object* sender, kite::Control::EventType event);
+
+  // Read access for the other steps and for tests.
+  float getCircleFadeTime() const { return circleFadeTime; }
+  const std::vector<GameLevelInfo>& getLevels() const { return levels; }
+  bool getIsStarted() const { return isStarted; }
+  float getSpeedBonus() const { return speedBonus; }
+  float getClimbedDistance() const { return climbedDistance; }
+  bool getAcceptsTaps() const { return acceptsTaps; }
+  const kite::RefVector<kite::Node>& getChunks() const { return chunks; }
+  kite::Node* getWorldNode() const { return worldNode; }
+  GameDot* getDot() const { return dot; }
+  bool getIsGameOver() const { return isGameOver; }
+  kite::Node* getHud() const { return hud; }
+  float getInverseTimer() const { return inverseTimer; }
+  bool getIsInverse() const { return isInverse; }
+  kite::Label* getScoreLabel() const { return scoreLabel; }
+  kite::Label* getLevelLabel() const { return levelLabel; }
+  kite::Node* getPauseMenu() const { return pauseMenu; }
+  int getLevelIndex() const { return levelIndex; }
+  int getScore() const { return score; }
+  kite::Node* getStartNode() const { return startNode; }
+
+ private:
+  // CircleGame.cpp
+  void buildHud();
+  void buildStartNode();
+  void startStep();
+  void launchDot();
+
+  // CircleGameStep.cpp: the steps of the per-frame call, in its order.
+  void streamChunks();
+  void turnCircles(float dt);
+  // Sets deathFlag on a hidden ridden circle or a deadly contact.
+  void stepDot(float dt, bool& deathFlag);
+  void followDot(float dt);
+  void checkSideWalls(bool& deathFlag) const;
+  void runDeathSequence();
+  void removePassedChunks();
+  void stepTrail(float dt);
+
+  // CircleGameScore.cpp: the steps of the per-frame call.
+  void updateLabels();
+  void climbStep(float height);
+  void takePickups();
+  void stepInverseTimer(float dt);
+
+  float circleFadeTime = 4.5f;
+  std::vector<GameLevelInfo> levels;
+  bool isStarted = true;
+  float speedBonus = 0;
+  float climbedDistance = 0;
+  int savedSpeedBonus = 0;
+  bool acceptsTaps = true;
+  float trailTimer = 0;
+  kite::RefVector<kite::Node> chunks;
+  kite::LayerColor* backgroundLayer = nullptr;
+  kite::Node* worldNode = nullptr;
+  GameDot* dot = nullptr;
+  bool isGameOver = false;
+  kite::Node* hud = nullptr;
+  float inverseTimer = 0;
+  bool isInverse = false;
+  kite::Sprite* scoreIcon = nullptr;
+  kite::Label* scoreLabel = nullptr;
+  kite::Label* levelLabel = nullptr;
+  kite::ControlButton* pauseButton = nullptr;
+  kite::ControlButton* pauseButtonDark = nullptr;
+  kite::Node* pauseMenu = nullptr;
+  kite::Sprite* baseSprite = nullptr;
+  kite::LayerColor* pauseDimLayer = nullptr;
+  int levelIndex = 0;
+  int score = 0;
+  kite::LayerColor* absorbFlashLayer = nullptr;
+  kite::LayerColor* lightBackground = nullptr;
+  kite::LayerColor* inverseFlashLayer = nullptr;
+  kite::Node* startNode = nullptr;
+  kite::Sprite* blueEdgeTop = nullptr;
+  kite::Sprite* blueEdgeBottom = nullptr;
+  kite::Sprite* redEdgeTop = nullptr;
+  kite::Sprite* redEdgeBottom = nullptr;
+};

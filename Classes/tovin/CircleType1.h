@@ -1,0 +1,18 @@
+// CircleType1: a circle to land on of Tovin's chunk files, turning at 80 degrees per
+// second by default with the hit radius 73; a plain turn and hit test.
+#pragma once
+
+#include "GameCircle.h"
+
+class CircleType1 : public GameCircle {
+ public:
+  static constexpr const char* kClassName = "CircleType1";
+  static constexpr float kSpeed = 80.0f;
+  static constexpr float kHitRadius = 73.0f;
+
+  static CircleType1* create();
+  bool init() override;
+  bool initData() override;
+  void doRotate(float dt, float bonus) override;
+  int checkCollisionType(const kite::Vec2& point) override;
+};

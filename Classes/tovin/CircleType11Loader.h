@@ -1,0 +1,13 @@
+// CircleType11Loader: builds CircleType11 nodes for scene-file entries of class
+// "CircleType11"; the node loader base applies every property the file gives.
+#pragma once
+
+#include "kite/NodeLoader.h"
+
+class CircleType11Loader : public kite::NodeLoader {
+ public:
+  // A new loader, released at the end of the frame unless kept.
+  static CircleType11Loader* loader();
+  // CircleType11::create(); the parent and the reader are not used.
+  kite::Node* createNode(kite::Node* parent, kite::SceneReader* reader) override;
+};

@@ -1,0 +1,13 @@
+// CircleType12Loader: builds CircleType12 nodes for scene-file entries of class
+// "CircleType12"; the node loader base applies every property the file gives.
+#pragma once
+
+#include "kite/NodeLoader.h"
+
+class CircleType12Loader : public kite::NodeLoader {
+ public:
+  // A new loader, released at the end of the frame unless kept.
+  static CircleType12Loader* loader();
+  // CircleType12::create(); the parent and the reader are not used.
+  kite::Node* createNode(kite::Node* parent, kite::SceneReader* reader) override;
+};

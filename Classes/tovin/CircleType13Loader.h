@@ -1,0 +1,13 @@
+// CircleType13Loader: builds CircleType13 nodes for scene-file entries of class
+// "CircleType13"; the node loader base applies every property the file gives.
+#pragma once
+
+#include "kite/NodeLoader.h"
+
+class CircleType13Loader : public kite::NodeLoader {
+ public:
+  // A new loader, released at the end of the frame unless kept.
+  static CircleType13Loader* loader();
+  // CircleType13::create(); the parent and the reader are not used.
+  kite::Node* createNode(kite::Node* parent, kite::SceneReader* reader) override;
+};

@@ -1,0 +1,13 @@
+// CircleType3Loader: builds CircleType3 nodes for scene-file entries of class
+// "CircleType3"; the node loader base applies every property the file gives.
+#pragma once
+
+#include "kite/NodeLoader.h"
+
+class CircleType3Loader : public kite::NodeLoader {
+ public:
+  // A new loader, released at the end of the frame unless kept.
+  static CircleType3Loader* loader();
+  // CircleType3::create(); the parent and the reader are not used.
+  kite::Node* createNode(kite::Node* parent, kite::SceneReader* reader) override;
+};

@@ -1,0 +1,13 @@
+// CircleType4Loader: builds CircleType4 nodes for scene-file entries of class
+// "CircleType4"; the node loader base applies every property the file gives.
+#pragma once
+
+#include "kite/NodeLoader.h"
+
+class CircleType4Loader : public kite::NodeLoader {
+ public:
+  // A new loader, released at the end of the frame unless kept.
+  static CircleType4Loader* loader();
+  // CircleType4::create(); the parent and the reader are not used.
+  kite::Node* createNode(kite::Node* parent, kite::SceneReader* reader) override;
+};

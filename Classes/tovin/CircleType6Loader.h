@@ -1,0 +1,13 @@
+// CircleType6Loader: builds CircleType6 nodes for scene-file entries of class
+// "CircleType6"; the node loader base applies every property the file gives.
+#pragma once
+
+#include "kite/NodeLoader.h"
+
+class CircleType6Loader : public kite::NodeLoader {
+ public:
+  // A new loader, released at the end of the frame unless kept.
+  static CircleType6Loader* loader();
+  // CircleType6::create(); the parent and the reader are not used.
+  kite::Node* createNode(kite::Node* parent, kite::SceneReader* reader) override;
+};
