@@ -5,6 +5,7 @@
 #include "QFButton.h"
 #include "kite/Label.h"
 #include "kite/Sprite.h"
+#include "kite/TextureCache.h"
 #include "tovin_fixture.h"
 
 namespace {
@@ -113,8 +114,8 @@ TEST(CircleGameScore, PopUpShowsPlusNWithAHaloAndGoes) {
   const size_t before = game->getWorldNode()->getChildrenCount();
   game->showScoreNearPos(2, kite::Vec2(120, 130));
   ASSERT_EQ(game->getWorldNode()->getChildrenCount(), before + 2);
-  const kite::Label* label =
-      dynamic_cast<kite::Label*>(game->getWorldNode()->getChildren().at(before));
+  kite::RefPtr<kite::Label> label(
+      dynamic_cast<kite::Label*>(game->getWorldNode()->getChildren().at(before)));
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->getString(), "+2");
   EXPECT_FLOAT_EQ(label->getFontSize(), 15);
@@ -122,12 +123,13 @@ TEST(CircleGameScore, PopUpShowsPlusNWithAHaloAndGoes) {
   EXPECT_EQ(label->getTextColor(), kite::Color4B(255, 255, 255, 255));
   EXPECT_EQ(label->getAnchorPoint(), kite::Vec2(0, 0.5f));
   EXPECT_EQ(label->getOpacity(), 0);
-  const kite::Node* halo = game->getWorldNode()->getChildren().at(before + 1);
+  kite::RefPtr<kite::Node> halo(game->getWorldNode()->getChildren().at(before + 1));
   EXPECT_EQ(halo->getPosition(), kite::Vec2(120, 130));
   EXPECT_FLOAT_EQ(halo->getScale(), 2);
   EXPECT_EQ(halo->getLocalZOrder(), 5);
   env.h.stepSeconds(0.7);
-  EXPECT_EQ(game->getWorldNode()->getChildrenCount(), before);
+  EXPECT_EQ(label->getParent(), nullptr);
+  EXPECT_EQ(halo->getParent(), nullptr);
 }
 
 TEST(CircleGameScore, ClimbPointsEveryTwoHundredUnitsWithoutLevelCheck) {
@@ -191,14 +193,17 @@ TEST(CircleGameInverse, PhaseBeginsAfter35SecondsOfPlayAndLastsEight) {
   CircleGame* game = env.play();
   CircleGameProbe::isGameOver(game) = true;  // keep the dot out of the way
   CircleGameProbe::speedBonus(game) = 15;
-  // The timer started at the start step; it passes 35 s after 35 s of play.
-  CircleGameProbe::inverseTimer(game) = 34.9f;
-  env.h.stepSeconds(0.1);
+  // The timer counts play time; the next frame takes it past 35 s.
+  CircleGameProbe::inverseTimer(game) = 35 - 0.5f / 60;
+  env.h.step();
+  EXPECT_FLOAT_EQ(game->getInverseTimer(), -17.912f);
+  EXPECT_FALSE(game->getIsInverse());
+  // The flash: shown at once, the switch 0.3 s later.
+  env.h.step();
+  EXPECT_TRUE(game->getInverseFlashLayer()->isVisible());
+  env.h.stepSeconds(0.25);
   EXPECT_FALSE(game->getIsInverse());
   env.h.stepSeconds(0.05);
-  EXPECT_FLOAT_EQ(game->getInverseTimer(), -17.912f + 2.0f / 60);
-  EXPECT_TRUE(game->getInverseFlashLayer()->isVisible());
-  env.h.stepSeconds(0.3);
   ASSERT_TRUE(game->getIsInverse());
   EXPECT_EQ(game->getSavedSpeedBonus(), 15);
   EXPECT_FLOAT_EQ(game->getSpeedBonus(), 7.5f - 100);
@@ -206,20 +211,26 @@ TEST(CircleGameInverse, PhaseBeginsAfter35SecondsOfPlayAndLastsEight) {
   EXPECT_TRUE(game->getPauseButtonDark()->isVisible());
   EXPECT_TRUE(game->getLightBackground()->isVisible());
   EXPECT_EQ(game->getScoreLabel()->getTextColor(), kite::Color4B(0, 0, 0, 255));
-  // A level-up during the phase sets the row's bonus; the end puts the saved one back.
+  EXPECT_EQ(game->getScoreIcon()->getTexture(),
+            kite::TextureCache::shared().addImage("circles_score_black.png"));
+  // A level-up during the phase sets the row's bonus; the end puts the saved
+  // one back.
   CircleGameProbe::score(game) = 148;
   CircleGameProbe::levelIndex(game) = 3;
   game->showScoreNearPos(2, kite::Vec2(0, 0));
   EXPECT_FLOAT_EQ(game->getSpeedBonus(), 10);
-  env.h.stepSeconds(7.6);
+  // 8 s after the opening flash began, the closing one; its switch 0.3 s on.
+  env.h.stepSeconds(8.25 - 0.3 - 1.0 / 60);
   EXPECT_TRUE(game->getIsInverse());
-  env.h.stepSeconds(0.3);
+  env.h.stepSeconds(0.1);
   EXPECT_FALSE(game->getIsInverse());
   EXPECT_FLOAT_EQ(game->getSpeedBonus(), 15);
   EXPECT_TRUE(game->getPauseButton()->isVisible());
   EXPECT_FALSE(game->getPauseButtonDark()->isVisible());
   EXPECT_FALSE(game->getLightBackground()->isVisible());
   EXPECT_EQ(game->getScoreLabel()->getTextColor(), kite::Color4B(255, 255, 255, 255));
+  EXPECT_EQ(game->getScoreIcon()->getTexture(),
+            kite::TextureCache::shared().addImage("circles_score.png"));
   env.h.stepSeconds(1);
   EXPECT_FALSE(game->getInverseFlashLayer()->isVisible());
 }

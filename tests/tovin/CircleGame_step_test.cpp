@@ -58,31 +58,53 @@ TEST(CircleGameChunks, CirclesTurnWithTheSpeedBonusInsideGroupsToo) {
   EXPECT_NEAR(grouped->getRotation() - g0, 100, 0.5);
 }
 
-TEST(CircleGameChunks, UnreadableOrCirclelessChunksAreSkippedWithALogLine) {
-  TovinEnv env;
-  // Only "l1" starts with a circle; the others are broken or start with a
-  // plain node.
-  env.useChunk(chunk(300, {group(0, 0, {}), circle("CircleType1", 240, 40)}));
-  env.h.writeResource("l2.scene", "{not json");
-  env.h.writeResource("l1.scene", chunk(300, {circle("CircleType1", 240, 40)}));
-  CircleGame* game = env.enter();
-  ASSERT_FALSE(game->getChunks().empty());
-  EXPECT_NE(game->getDot()->getOnCircle(), nullptr);
-  EXPECT_TRUE(env.h.log().contains("does not start with a circle"));
-  env.h.step(40);
-  EXPECT_EQ(game->getChunks().size(), 2u);
+TEST(CircleGameChunks, BrokenChunksAreDrawnAgainOneAttemptAFrame) {
+  struct Case {
+    const char* name;
+    std::string file;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"unreadable", "{broken", "could not be read; another is drawn"},
+      {"group first", chunk(300, {group(0, 0, {}), circle("CircleType1", 240, 40)}),
+       "does not start with a circle; another is drawn"},
+      {"empty", chunk(300, {}), "does not start with a circle; another is drawn"},
+  };
+  for (const Case& c : cases) {
+    TovinEnv env;
+    env.useChunk(c.file);
+    CircleGame* game = env.enter();
+    ASSERT_NE(game, nullptr) << c.name;
+    EXPECT_TRUE(game->getChunks().empty()) << c.name;
+    EXPECT_EQ(game->getDot()->getOnCircle(), nullptr) << c.name;
+    EXPECT_TRUE(env.h.log().contains("no chunk was read; the dot stays unplaced")) << c.name;
+    // The build drew 19 times, each later frame once.
+    auto attempts = [&env, &c] {
+      size_t n = 0;
+      for (const std::string& line : env.h.log().texts())
+        if (line.find(c.logged) != std::string::npos) ++n;
+      return n;
+    };
+    const size_t before = attempts();
+    EXPECT_GE(before, static_cast<size_t>(CircleGame::kFirstChunkDraws)) << c.name;
+    env.h.step(5);
+    EXPECT_EQ(attempts(), before + 5) << c.name;
+    env.h.tap(kite::Vec2(240, 160));
+    env.h.stepSeconds(2);
+    EXPECT_TRUE(game->getIsStarted()) << c.name;
+  }
 }
 
-TEST(CircleGameChunks, WithoutAnyChunkTheDotStaysUnplacedAndNothingFails) {
+TEST(CircleGameChunks, ChunkReadAfterBrokenDrawsJoinsTheStream) {
   TovinEnv env;
   env.useChunk("{broken");
   CircleGame* game = env.enter();
-  ASSERT_NE(game, nullptr);
-  EXPECT_TRUE(game->getChunks().empty());
-  EXPECT_EQ(game->getDot()->getOnCircle(), nullptr);
-  EXPECT_TRUE(env.h.log().contains("no chunk was read"));
-  env.h.tap(kite::Vec2(240, 160));
-  env.h.stepSeconds(3);
+  ASSERT_TRUE(game->getChunks().empty());
+  env.useChunk(chunk(300, {circle("CircleType1", 240, 40)}));
+  env.h.step(3);
+  ASSERT_EQ(game->getChunks().size(), 2u);
+  EXPECT_FLOAT_EQ(game->getChunks().at(0)->getPositionY(), 160);
+  EXPECT_FLOAT_EQ(game->getChunks().at(1)->getPositionY(), 470);
 }
 
 TEST(CircleGameChunks, PassedChunksGoAndTheDotForgetsTheirCircles) {
@@ -97,7 +119,7 @@ TEST(CircleGameChunks, PassedChunksGoAndTheDotForgetsTheirCircles) {
   game->getWorldNode()->setPositionY(-461);
   env.h.step();
   EXPECT_EQ(first->getParent(), nullptr);
-  ASSERT_EQ(game->getChunks().size(), 2u);
+  ASSERT_EQ(game->getChunks().size(), 1u);
   EXPECT_NE(game->getChunks().at(0), first.get());
   EXPECT_EQ(game->getDot()->getOnCircle(), nullptr);
   EXPECT_EQ(game->getDot()->getLastOnCircle(), nullptr);
@@ -146,8 +168,8 @@ TEST(CircleGameLanding, TheLastCircleCannotTakeTheDotBackAndEndsTheSearch) {
   TovinEnv env;
   // Two overlapping landing circles: the first in child order is the last
   // circle; the second, behind it, is never reached while the first answers.
-  env.useChunk(chunk(300, {circle("CircleType1", 240, 40), circle("CircleType1", 240, 200),
-                           circle("CircleType1", 250, 200)}));
+  env.useChunk(chunk(300, {circle("CircleType1", 240, 40), circle("CircleType1", 240, 260),
+                           circle("CircleType1", 250, 260)}));
   CircleGame* game = env.play();
   GameCircle* last = circleAt(game, 0, 1);
   GameCircle* behind = circleAt(game, 0, 2);

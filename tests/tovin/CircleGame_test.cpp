@@ -76,7 +76,9 @@ TEST(CircleGameBuild, SceneTreeHoldsTheBackdropWorldEdgesAndBase) {
 
   ASSERT_NE(game->getWorldNode(), nullptr);
   EXPECT_EQ(game->getWorldNode()->getLocalZOrder(), 2);
-  expectAt(game->getWorldNode(), 0, 0);
+  // At (0, 0) from the build; the view has begun to rise since.
+  EXPECT_EQ(game->getWorldNode()->getPositionX(), 0);
+  EXPECT_LE(game->getWorldNode()->getPositionY(), 0);
   ASSERT_NE(game->getDot(), nullptr);
   EXPECT_EQ(game->getDot()->getParent(), game->getWorldNode());
   EXPECT_EQ(game->getDot()->getLocalZOrder(), 50);
@@ -245,13 +247,14 @@ TEST(CircleGameStart, StartStepFadesTheFirstCircleAndTheDotDiesWhenItIsGone) {
   env.useChunk(kOneCircle);
   CircleGame* game = env.play();
   GameCircle* first = tovin_test::circleAt(game, 0, 0);
-  env.h.stepSeconds(0.45);
+  // play() leaves 0.1 s after the start step; the fade starts 0.5 s after it.
+  env.h.stepSeconds(0.35);
   EXPECT_EQ(first->getOpacity(), 255);
-  env.h.stepSeconds(4.5);
+  env.h.stepSeconds(4.45);
   EXPECT_TRUE(first->isVisible());
   EXPECT_GT(first->getOpacity(), 0);
   EXPECT_FALSE(game->getIsGameOver());
-  env.h.stepSeconds(0.1);
+  env.h.stepSeconds(0.15);
   EXPECT_FALSE(first->isVisible());
   EXPECT_TRUE(game->getIsGameOver());
   EXPECT_FALSE(game->getDot()->isVisible());
@@ -274,7 +277,9 @@ TEST(CircleGameLaunch, TapShootsTheDotOutwardAt380) {
   EXPECT_NEAR(v.y / 380, out.y, 1e-4);
   EXPECT_EQ(game->getDot()->getOnCircle(), nullptr);
   EXPECT_EQ(game->getDot()->getLastOnCircle(), first);
-  EXPECT_NEAR(game->getDot()->getScale(), 1.4f - 0.4f / 18, 0.01);  // scaling back over 0.3 s
+  EXPECT_FLOAT_EQ(game->getDot()->getScale(), 1.4f);
+  env.h.step();  // scaling back over 0.3 s
+  EXPECT_NEAR(game->getDot()->getScale(), 1.4f - 0.4f / 18, 1e-4);
   EXPECT_TRUE(env.h.log().contains("roation is "));
   // In flight, taps do nothing.
   env.h.touchUp(0, kite::Vec2(300, 100));
@@ -288,7 +293,7 @@ TEST(CircleGameLaunch, LauncherTakesNoTapAndShootsTowardItsAimAfterHalfASecond) 
   TovinEnv env;
   // The launcher aims straight left of its centre.
   env.useChunk(
-      chunk(300, {circle("CircleType1", 240, 40), tovin_test::launcher(240, 200, -60, 0, 120)}));
+      chunk(300, {circle("CircleType1", 240, 40), tovin_test::launcher(240, 260, -60, 0, 120)}));
   CircleGame* game = env.play();
   CircleType5* launcher = tovin_test::circleAt<CircleType5>(game, 0, 1);
   ASSERT_NE(launcher, nullptr);
@@ -319,7 +324,7 @@ TEST(CircleGameLaunch, LauncherTakesNoTapAndShootsTowardItsAimAfterHalfASecond) 
 TEST(CircleGameLaunch, LauncherCallBackAfterGameOverShootsNothing) {
   TovinEnv env;
   env.useChunk(
-      chunk(300, {circle("CircleType1", 240, 40), tovin_test::launcher(240, 200, -60, 0)}));
+      chunk(300, {circle("CircleType1", 240, 40), tovin_test::launcher(240, 260, -60, 0)}));
   CircleGame* game = env.play();
   CircleType5* launcher = tovin_test::circleAt<CircleType5>(game, 0, 1);
   const kite::Vec2 centre = centreOf(game, launcher);
@@ -328,13 +333,15 @@ TEST(CircleGameLaunch, LauncherCallBackAfterGameOverShootsNothing) {
   ASSERT_EQ(game->getDot()->getOnCircle(), launcher);
   CircleGameProbe::isGameOver(game) = true;
   CircleGameProbe::isStarted(game) = false;  // as the game-over panel leaves it
+  const size_t children = game->getChildrenCount();
   env.h.stepSeconds(0.6);
-  EXPECT_EQ(game->getDot()->getNonRotateSpeed(), kite::Vec2(0, 0));
+  // Neither a launch nor the first-tap start: the dot stays held.
+  EXPECT_EQ(game->getDot()->getNonRotateSpeed(), kite::Vec2(0, 380));
   EXPECT_EQ(game->getDot()->getOnCircle(), launcher);
-  EXPECT_FALSE(game->getAcceptsTaps() == false && game->getStartNode() == nullptr &&
-               game->getChildrenCount() == 0);
-  // No second start screen tap flow: the music is still the play music.
-  EXPECT_EQ(env.lastMusic(), "bgm.mp3");
+  EXPECT_EQ(game->getDot()->getLastOnCircle(), nullptr);
+  EXPECT_FLOAT_EQ(launcher->getRotatingSpeed(), 2999);
+  EXPECT_EQ(game->getChildrenCount(), children);
+  EXPECT_TRUE(game->getAcceptsTaps());
 }
 
 }  // namespace

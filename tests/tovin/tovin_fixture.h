@@ -87,9 +87,11 @@ struct TovinEnv {
     for (const char* name : CircleGame::kChunkFiles)
       h.writeResource(std::string(name) + ".scene", file);
   }
-  // A new play scene, running; its layer.
+  // A new play scene, running, after the layer's first per-frame call;
+  // its layer.
   CircleGame* enter() {
     kite::Scene* scene = h.runScene(CircleGame::createScene());
+    h.step();
     return scene && scene->getChildrenCount() > 0
                ? dynamic_cast<CircleGame*>(scene->getChildren().at(0))
                : nullptr;
