@@ -201,6 +201,7 @@ class CircleGame : public kite::Layer {
   static bool isPointPickup(const kite::Node* pickup);
   void checkLevelUp();
   void showLevelUp(const kite::Vec2& at);
+  void logLevelUp() const;
   void stepInverseTimer(float dt);
   // The flash that opens (true) or closes the inverted phase.
   void runInverseFlash(bool opening);

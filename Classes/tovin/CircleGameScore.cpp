@@ -146,6 +146,7 @@ void CircleGame::checkLevelUp() {
     ++levelIndex;
     showLevelUp(VisibleRect::center());
     speedBonus = row.speedBonus;
+    logLevelUp();
     return;
   }
   const int threshold = levels.back().score + (levelIndex - rows + 1) * kPointsPastTable;
@@ -153,11 +154,15 @@ void CircleGame::checkLevelUp() {
   ++levelIndex;
   const kite::Vec2 at = levelLabel ? levelLabel->getPosition() : VisibleRect::center();
   showLevelUp(kite::Vec2(at.x + 30, at.y));
+  logLevelUp();
+}
+
+void CircleGame::logLevelUp() const {
+  kite::logTagged(kite::LogLevel::Debug, kLogTag, "level up to %d, speed bonus %.1f",
+                  levelIndex + 1, speedBonus);
 }
 
 void CircleGame::showLevelUp(const kite::Vec2& at) {
-  kite::logTagged(kite::LogLevel::Debug, kLogTag, "level up to %d, speed bonus %.1f",
-                  levelIndex + 1, speedBonus);
   kite::Label* notice =
       kite::Label::createWithTTF("LEVEL " + decimal(levelIndex + 1), kFont, kLevelUpFontSize);
   if (!notice) return;

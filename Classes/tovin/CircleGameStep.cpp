@@ -228,8 +228,9 @@ void CircleGame::putDotOnCircle(GameDot* theDot, GameCircle* circle) {
   circle->activateCircle(true);
   if (isStarted) fadeAway(circle);
   theDot->setNonRotateSpeed(kite::Vec2(0, 0));
-  kite::logTagged(kite::LogLevel::Debug, kLogTag, "land on %s at (%.1f, %.1f)",
-                  kindName(circle).c_str(), p.x, p.y);
+  kite::logTagged(
+      kite::LogLevel::Debug, kLogTag, "land on %s at (%.1f, %.1f), centre (%.1f, %.1f), turning %d",
+      kindName(circle).c_str(), p.x, p.y, centre.x, centre.y, circle->getFinalSpeed(speedBonus));
 }
 
 void CircleGame::absorbDotOnCircleAndShoot(GameDot* theDot, GameCircle* launcher) {
