@@ -3,21 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "QFButton.h"
+#include "circle_game_fixture.h"
 #include "kite/Label.h"
 #include "kite/Sprite.h"
 #include "kite/TextureCache.h"
-#include "tovin_fixture.h"
 
 namespace {
 
-using tovin_test::chunk;
-using tovin_test::circle;
-using tovin_test::circleAt;
-using tovin_test::fly;
-using tovin_test::kAbsorbColor;
-using tovin_test::kPointColor;
-using tovin_test::pickup;
-using tovin_test::TovinEnv;
+using circle_game_test::chunk;
+using circle_game_test::circle;
+using circle_game_test::circleAt;
+using circle_game_test::fly;
+using circle_game_test::kAbsorbColor;
+using circle_game_test::kPointColor;
+using circle_game_test::pickup;
+using circle_game_test::TovinEnv;
 
 const std::string kOneCircle = chunk(300, {circle("CircleType1", 240, 40)});
 

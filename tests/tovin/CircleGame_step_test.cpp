@@ -4,19 +4,19 @@
 
 #include <cmath>
 
+#include "circle_game_fixture.h"
 #include "kite/ParticleSystem.h"
 #include "kite/Sprite.h"
-#include "tovin_fixture.h"
 
 namespace {
 
-using tovin_test::centreOf;
-using tovin_test::chunk;
-using tovin_test::circle;
-using tovin_test::circleAt;
-using tovin_test::fly;
-using tovin_test::group;
-using tovin_test::TovinEnv;
+using circle_game_test::centreOf;
+using circle_game_test::chunk;
+using circle_game_test::circle;
+using circle_game_test::circleAt;
+using circle_game_test::fly;
+using circle_game_test::group;
+using circle_game_test::TovinEnv;
 
 TEST(CircleGameChunks, TwoChunksStackedFromTheFirstFrameWithTagSpeeds) {
   TovinEnv env;

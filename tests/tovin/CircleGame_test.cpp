@@ -6,17 +6,17 @@
 
 #include "CircleType5.h"
 #include "QFButton.h"
+#include "circle_game_fixture.h"
 #include "kite/Label.h"
 #include "kite/Sprite.h"
 #include "kite/TextureCache.h"
-#include "tovin_fixture.h"
 
 namespace {
 
-using tovin_test::centreOf;
-using tovin_test::chunk;
-using tovin_test::circle;
-using tovin_test::TovinEnv;
+using circle_game_test::centreOf;
+using circle_game_test::chunk;
+using circle_game_test::circle;
+using circle_game_test::TovinEnv;
 
 const std::string kOneCircle = chunk(300, {circle("CircleType1", 240, 40)});
 
@@ -185,7 +185,7 @@ TEST(CircleGameBuild, EntryPutsTheDotOnTheFirstCircleAndPlaysTheHomeMusic) {
   TovinEnv env;
   env.useChunk(kOneCircle);
   CircleGame* game = env.enter();
-  GameCircle* first = tovin_test::circleAt(game, 0, 0);
+  GameCircle* first = circle_game_test::circleAt(game, 0, 0);
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(game->getDot()->getOnCircle(), first);
   // The landing point on the line from (90, 0) through the centre (240, 200)
@@ -202,7 +202,7 @@ TEST(CircleGameStart, FirstCircleDoesNotFadeBeforeTheFirstTap) {
   env.useChunk(kOneCircle);
   CircleGame* game = env.enter();
   env.h.stepSeconds(12);
-  GameCircle* first = tovin_test::circleAt(game, 0, 0);
+  GameCircle* first = circle_game_test::circleAt(game, 0, 0);
   EXPECT_TRUE(first->isVisible());
   EXPECT_EQ(first->getOpacity(), 255);
   EXPECT_FALSE(game->getIsGameOver());
@@ -246,7 +246,7 @@ TEST(CircleGameStart, StartStepFadesTheFirstCircleAndTheDotDiesWhenItIsGone) {
   TovinEnv env;
   env.useChunk(kOneCircle);
   CircleGame* game = env.play();
-  GameCircle* first = tovin_test::circleAt(game, 0, 0);
+  GameCircle* first = circle_game_test::circleAt(game, 0, 0);
   // play() leaves 0.1 s after the start step; the fade starts 0.5 s after it.
   env.h.stepSeconds(0.35);
   EXPECT_EQ(first->getOpacity(), 255);
@@ -265,7 +265,7 @@ TEST(CircleGameLaunch, TapShootsTheDotOutwardAt380) {
   TovinEnv env;
   env.useChunk(kOneCircle);
   CircleGame* game = env.play();
-  GameCircle* first = tovin_test::circleAt(game, 0, 0);
+  GameCircle* first = circle_game_test::circleAt(game, 0, 0);
   const kite::Vec2 from = game->getDot()->getPosition();
   const kite::Vec2 centre = centreOf(game, first);
   env.h.touchDown(0, kite::Vec2(300, 100));
@@ -292,13 +292,13 @@ TEST(CircleGameLaunch, TapShootsTheDotOutwardAt380) {
 TEST(CircleGameLaunch, LauncherTakesNoTapAndShootsTowardItsAimAfterHalfASecond) {
   TovinEnv env;
   // The launcher aims straight left of its centre.
-  env.useChunk(
-      chunk(300, {circle("CircleType1", 240, 40), tovin_test::launcher(240, 260, -60, 0, 120)}));
+  env.useChunk(chunk(
+      300, {circle("CircleType1", 240, 40), circle_game_test::launcher(240, 260, -60, 0, 120)}));
   CircleGame* game = env.play();
-  CircleType5* launcher = tovin_test::circleAt<CircleType5>(game, 0, 1);
+  CircleType5* launcher = circle_game_test::circleAt<CircleType5>(game, 0, 1);
   ASSERT_NE(launcher, nullptr);
   const kite::Vec2 centre = centreOf(game, launcher);
-  tovin_test::fly(game, centre - kite::Vec2(0, 100), kite::Vec2(0, 380));
+  circle_game_test::fly(game, centre - kite::Vec2(0, 100), kite::Vec2(0, 380));
   env.h.stepSeconds(0.2);
   ASSERT_EQ(game->getDot()->getOnCircle(), launcher);
   EXPECT_TRUE(game->getDot()->getIgnorePositioning());
@@ -324,11 +324,11 @@ TEST(CircleGameLaunch, LauncherTakesNoTapAndShootsTowardItsAimAfterHalfASecond) 
 TEST(CircleGameLaunch, LauncherCallBackAfterGameOverShootsNothing) {
   TovinEnv env;
   env.useChunk(
-      chunk(300, {circle("CircleType1", 240, 40), tovin_test::launcher(240, 260, -60, 0)}));
+      chunk(300, {circle("CircleType1", 240, 40), circle_game_test::launcher(240, 260, -60, 0)}));
   CircleGame* game = env.play();
-  CircleType5* launcher = tovin_test::circleAt<CircleType5>(game, 0, 1);
+  CircleType5* launcher = circle_game_test::circleAt<CircleType5>(game, 0, 1);
   const kite::Vec2 centre = centreOf(game, launcher);
-  tovin_test::fly(game, centre - kite::Vec2(0, 100), kite::Vec2(0, 380));
+  circle_game_test::fly(game, centre - kite::Vec2(0, 100), kite::Vec2(0, 380));
   env.h.stepSeconds(0.2);
   ASSERT_EQ(game->getDot()->getOnCircle(), launcher);
   CircleGameProbe::isGameOver(game) = true;
