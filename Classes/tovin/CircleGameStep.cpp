@@ -133,7 +133,7 @@ void CircleGame::streamChunks() {
     for (kite::Node* child : chunk->getChildren()) {
       GameCircle* circle = dynamic_cast<GameCircle*>(child);
       if (!circle) continue;
-      if (circle->getTag() != kite::Node::kInvalidTag)
+      if (circle->getTag() != kTagDefaultSpeed)
         circle->setRotatingSpeed(static_cast<float>(circle->getTag()));
       if (isInverse) circle->inverseCircle(true);
     }
