@@ -81,7 +81,7 @@ TEST_P(CircleGameLevelUp, PointsCheckOneLevelAtATime) {
     return;
   }
   ASSERT_EQ(game->getChildrenCount(), children + 1);
-  const kite::Label* notice = dynamic_cast<kite::Label*>(game->getChildren().back());
+  kite::RefPtr<kite::Label> notice(dynamic_cast<kite::Label*>(game->getChildren().back()));
   ASSERT_NE(notice, nullptr);
   EXPECT_EQ(notice->getString(), "LEVEL " + std::to_string(c.levelIndexAfter + 1));
   EXPECT_EQ(notice->getLocalZOrder(), 99);
@@ -92,7 +92,7 @@ TEST_P(CircleGameLevelUp, PointsCheckOneLevelAtATime) {
   EXPECT_EQ(notice->getPosition(), at);
   // Gone after 0.4 s and a 0.3 s fade.
   env.h.stepSeconds(0.75);
-  EXPECT_EQ(notice->getParent() == game, false);
+  EXPECT_EQ(notice->getParent(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CircleGameLevelUp,
