@@ -7,8 +7,6 @@
 // music of an ended run's inverted phase goes on by design).
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "NomGameScene.h"
 #include "NomWaveLayout.h"
 #include "QFHelper.h"
+#include "host_nomvale_root.h"
 #include "kite/FileUtils.h"
 #include "kite/Settings.h"
 
@@ -29,25 +28,13 @@ using testing_support::stepsOf;
 
 std::string music(const char* file) { return std::string("audio> music ") + file; }
 
-// The Nomvale root with the opening waves' layouts replaced by an untimed
-// wave without enemies or rocks, so that no other wave follows.
+// The opening waves read an untimed layout without enemies or rocks, so
+// that no other wave follows.
 std::string rootWithoutEnemies(const std::string& dir) {
-  namespace fs = std::filesystem;
-  const fs::path from = std::string(KITE_DEMO_RESOURCES) + "-nomvale";
-  const fs::path root = dir + "/root";
-  fs::create_directories(root / "publish");
-  for (const fs::directory_entry& entry : fs::directory_iterator(from))
-    if (entry.path().filename() != "publish")
-      fs::create_symlink(entry.path(), root / entry.path().filename());
-  for (const fs::directory_entry& entry : fs::directory_iterator(from / "publish"))
-    fs::create_symlink(entry.path(), root / "publish" / entry.path().filename());
-  for (const std::string& name : NomWaveLayout::openingList()) {
-    fs::remove(root / "publish" / (name + ".scene"));
-    std::ofstream(root / "publish" / (name + ".scene"))
-        << R"({"version":1,"root":{"kind":"node","children":[{"kind":"node","tag":900,)"
-        << R"("position":[1000,0],"rotation":50}]}})";
-  }
-  return root.string();
+  return testing_support::nomvaleRootWith(
+      dir, NomWaveLayout::openingList(),
+      R"({"version":1,"root":{"kind":"node","children":[{"kind":"node","tag":900,)"
+      R"("position":[1000,0],"rotation":50}]}})");
 }
 
 long frameOf(const std::vector<testing_support::Step>& steps, const std::string& text) {
