@@ -11,6 +11,7 @@
 #include <functional>
 #include <utility>
 
+#include "PauseMenu.h"
 #include "QFShop.h"
 #include "kite/Application.h"
 
@@ -23,10 +24,11 @@ class GameApp : public kite::Application {
   // The launch count, owned here.
   static constexpr const char* kBootTimesKey = "bootTimes";
   // Settings the launch reads or sets for their owners: the sound switches
-  // of the games (default true) and the ship shop's first ship. The play
+  // of the games (default true, owned by the shared pause menu) and the ship
+  // shop's first ship. The play
   // scene's attempt counters it resets are named by EWGame.
-  static constexpr const char* kSoundOnKey = "soundOn";
-  static constexpr const char* kMusicOnKey = "musicOn";
+  static constexpr const char* kSoundOnKey = PauseMenu::kSoundOnKey;
+  static constexpr const char* kMusicOnKey = PauseMenu::kMusicOnKey;
   static constexpr const char* kFirstShipOwnedKey = QFShop::kFirstShipOwnedKey;
   // Dispatched on the return to the foreground after a rating request.
   static constexpr const char* kRateBackEvent = "rateBack";

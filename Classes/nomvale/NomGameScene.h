@@ -21,6 +21,7 @@
 #include "NomHero.h"
 #include "NomObject.h"
 #include "NomRock.h"
+#include "PauseMenu.h"
 #include "kite/Control.h"
 #include "kite/Geometry.h"
 #include "kite/Object.h"
@@ -150,9 +151,10 @@ class NomGameScene : public kite::Layer {
   static constexpr const char* kSoundOnText = "SOUND ON";
   static constexpr const char* kSoundOffText = "SOUND OFF";
   static constexpr const char* kHowToPlayText = "HOW TO PLAY";
-  // The switches stored for every game (default on).
-  static constexpr const char* kMusicOnKey = "musicOn";
-  static constexpr const char* kSoundOnKey = "soundOn";
+  // The switches stored for every game (default on), owned by the shared
+  // pause menu.
+  static constexpr const char* kMusicOnKey = PauseMenu::kMusicOnKey;
+  static constexpr const char* kSoundOnKey = PauseMenu::kSoundOnKey;
   // The track of each music phase and its base length in seconds.
   static constexpr const char* kBgmTracks[kBgmPhaseCount] = {"bgm_01.mp3", "bgm_02.mp3",
                                                              "bgm_03.mp3"};

@@ -31,6 +31,8 @@ using testing_support::stepsOf;
 constexpr long kTap = 61;  // "1.0 tap": frame 61
 constexpr const char* kCrash = "audio> effect yello_crash.mp3 gain 1.00";
 constexpr const char* kPrelude = "audio> music prelude.mp3";
+// The game-over panel follows the crash once its timer passes 0.6 s.
+constexpr long kPanelDelay = 36;
 
 struct PlayRun {
   std::vector<Line> lines;
@@ -93,6 +95,7 @@ TEST_F(HostNomvaleEnemiesTest, ASlidingWaveRockEndsTheRun) {
       {end, kCrash},
       {end, kPrelude},
       {end, "D/NomGame: run ended by rock at (465.0, 268.1), score 0"},
+      {end + kPanelDelay, "D/NomGame: game over: score 0, final 0, best 0"},
   };
   EXPECT_EQ(run.steps, expected);
   EXPECT_GT(end, slideStart);
@@ -114,6 +117,7 @@ TEST_F(HostNomvaleEnemiesTest, TheCutLineOfTwoLinersEndsTheRun) {
       {end, kCrash},
       {end, kPrelude},
       {end, "D/NomGame: run ended by cut line at (210.0, 160.0), score 0"},
+      {end + kPanelDelay, "D/NomGame: game over: score 0, final 0, best 0"},
   };
   EXPECT_EQ(run.steps, expected);
   // The liners come in 53 units above the screen at 160 units a second and

@@ -2,8 +2,9 @@
 // tap to play starts the first track, the inverted phase begins 2 s before
 // the phase change and plays its own music once its overlay has faded in,
 // and the next phase's track starts when the overlay has gone (12 s). The
-// run must last that long: the script's drags keep the hero clear of the
-// first waves of this start time.
+// run must last that long: it plays on a copy of the root whose opening
+// waves are one empty untimed layout, so no enemy or rock ends it (the
+// music of an ended run's inverted phase goes on by design).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +13,9 @@
 #include "Harness.h"
 #include "HostProcess.h"
 #include "NomGameScene.h"
+#include "NomWaveLayout.h"
 #include "QFHelper.h"
+#include "host_nomvale_root.h"
 #include "kite/FileUtils.h"
 #include "kite/Settings.h"
 
@@ -24,6 +27,15 @@ using testing_support::Line;
 using testing_support::stepsOf;
 
 std::string music(const char* file) { return std::string("audio> music ") + file; }
+
+// The opening waves read an untimed layout without enemies or rocks, so
+// that no other wave follows.
+std::string rootWithoutEnemies(const std::string& dir) {
+  return testing_support::nomvaleRootWith(
+      dir, NomWaveLayout::openingList(),
+      R"({"version":1,"root":{"kind":"node","children":[{"kind":"node","tag":900,)"
+      R"("position":[1000,0],"rotation":50}]}})");
+}
 
 long frameOf(const std::vector<testing_support::Step>& steps, const std::string& text) {
   for (const auto& s : steps)
@@ -43,8 +55,8 @@ TEST(HostNomvaleMusicTest, FirstPhaseChangeWithItsInvertedPhase) {
   const testing_support::HostRun r = testing_support::runHost(
       "--scene NomGameScene --frame 640x960 --seconds 52 --start-time 2026-03-01T10:00:00Z "
       "--audio-log --log-frames --resources " +
-      std::string(KITE_DEMO_RESOURCES) + "-nomvale --writable " + writable +
-      " --input " HOST_SCRIPTS_DIR "/nomvale_dodge.txt --screenshots " + dir +
+      rootWithoutEnemies(dir) + " --writable " + writable +
+      " --input " HOST_SCRIPTS_DIR "/nomvale_play.txt --screenshots " + dir +
       "/shots --screenshot-at 0.9,2,42");
   ASSERT_EQ(r.exitCode(), 0) << r.output;
   const std::vector<Line> lines = framedLines(r.output);
