@@ -119,7 +119,7 @@ TEST_F(HostNomvaleRunTest, ThreeWavesOfEveryKindACrashANewBestShownOnTheNextRun)
   const struct {
     const char* file;
     const char* length;
-  } waves[] = {{"l5", "10.0"}, {"l1", "10.0"}, {"l6", "8.0"}};
+  } waves[] = {{"l5", "10.0"}, {"l9", "10.0"}, {"l29", "8.0"}};
   std::vector<long> spawned;
   for (size_t i = 0; i < 3; ++i) {
     const std::string wave = "D/NomGame: wave " + std::to_string(i + 1);
@@ -132,7 +132,7 @@ TEST_F(HostNomvaleRunTest, ThreeWavesOfEveryKindACrashANewBestShownOnTheNextRun)
   EXPECT_EQ(spawned[0], 91);
   const long end = firstFrame(lines, "D/NomGame: run ended by rock at (6.0, 360.0), score 38");
   ASSERT_GT(end, spawned[2]);
-  EXPECT_EQ(firstFrame(lines, "D/NomGame: wave 4 loads \"l9\": 8.0 s"), -1);
+  EXPECT_TRUE(matching(lines, "D/NomGame: wave 4 ").empty());
   const std::set<int> all(std::begin(kKinds), std::end(kKinds));
   for (size_t i = 0; i < spawned.size(); ++i) {
     const long next = i + 1 < spawned.size() ? spawned[i + 1] : end;
