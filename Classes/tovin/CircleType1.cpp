@@ -2,7 +2,7 @@
 
 CircleType1* CircleType1::create() { return kite::create<CircleType1>(); }
 
-bool CircleType1::init() { return GameCircle::init(); }
+bool CircleType1::init() { return GameCircle::init() && initData(); }
 
 bool CircleType1::initData() {
   setRotatingSpeed(kSpeed);

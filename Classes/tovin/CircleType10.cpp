@@ -2,7 +2,7 @@
 
 CircleType10* CircleType10::create() { return kite::create<CircleType10>(); }
 
-bool CircleType10::init() { return GameCircle::init(); }
+bool CircleType10::init() { return GameCircle::init() && initData(); }
 
 bool CircleType10::initData() {
   setRotatingSpeed(kSpeed);

@@ -2,7 +2,7 @@
 
 CircleType11* CircleType11::create() { return kite::create<CircleType11>(); }
 
-bool CircleType11::init() { return GameCircle::init(); }
+bool CircleType11::init() { return GameCircle::init() && initData(); }
 
 bool CircleType11::initData() {
   setRotatingSpeed(kSpeed);

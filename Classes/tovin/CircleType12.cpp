@@ -2,7 +2,7 @@
 
 CircleType12* CircleType12::create() { return kite::create<CircleType12>(); }
 
-bool CircleType12::init() { return GameCircle::init(); }
+bool CircleType12::init() { return GameCircle::init() && initData(); }
 
 bool CircleType12::initData() {
   setRotatingSpeed(kSpeed);

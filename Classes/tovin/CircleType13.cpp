@@ -2,7 +2,7 @@
 
 CircleType13* CircleType13::create() { return kite::create<CircleType13>(); }
 
-bool CircleType13::init() { return GameCircle::init(); }
+bool CircleType13::init() { return GameCircle::init() && initData(); }
 
 bool CircleType13::initData() {
   setRotatingSpeed(kSpeed);

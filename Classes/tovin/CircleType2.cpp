@@ -2,7 +2,7 @@
 
 CircleType2* CircleType2::create() { return kite::create<CircleType2>(); }
 
-bool CircleType2::init() { return GameCircle::init(); }
+bool CircleType2::init() { return GameCircle::init() && initData(); }
 
 bool CircleType2::initData() {
   setRotatingSpeed(kSpeed);

@@ -2,7 +2,7 @@
 
 CircleType3* CircleType3::create() { return kite::create<CircleType3>(); }
 
-bool CircleType3::init() { return GameCircle::init(); }
+bool CircleType3::init() { return GameCircle::init() && initData(); }
 
 bool CircleType3::initData() {
   setRotatingSpeed(kSpeed);

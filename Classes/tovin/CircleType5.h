@@ -4,10 +4,7 @@
 #pragma once
 
 #include "GameCircle.h"
-
-namespace kite {
-class Sprite;
-}
+#include "kite/Sprite.h"
 
 class CircleType5 : public GameCircle {
  public:
@@ -23,17 +20,25 @@ class CircleType5 : public GameCircle {
   void doRotate(float dt, float bonus) override;
   int checkCollisionType(const kite::Vec2& point) override;
 
-  virtual kite::Sprite* getInsideCircle() const { return insideCircle; }
+  virtual kite::Sprite* getInsideCircle() const {
+    if (!insideCircle) insideCircle = getChildByTag<kite::Sprite>(kTagInsideCircle);
+    return insideCircle;
+  }
   virtual void setInsideCircle(kite::Sprite* sprite) { insideCircle = sprite; }
   // Null when the chunk file gives no aiming sprite: the scene then shoots
   // straight out from the centre.
-  virtual kite::Sprite* getShootingSprite() const { return shootingSprite; }
+  virtual kite::Sprite* getShootingSprite() const {
+    if (!shootingSprite) shootingSprite = getChildByTag<kite::Sprite>(kTagShootingSprite);
+    return shootingSprite;
+  }
   virtual void setShootingSprite(kite::Sprite* sprite) { shootingSprite = sprite; }
 
-  // Looks the kept children up by their tags where not kept yet.
+  // Looks the kept children up by their tags where not kept yet; logs once
+  // each one the chunk file does not give.
   void findChildren();
 
  private:
-  kite::Sprite* insideCircle = nullptr;
-  kite::Sprite* shootingSprite = nullptr;
+  // Kept on first use, also from the const getters.
+  mutable kite::Sprite* insideCircle = nullptr;
+  mutable kite::Sprite* shootingSprite = nullptr;
 };

@@ -2,7 +2,7 @@
 
 CircleType6* CircleType6::create() { return kite::create<CircleType6>(); }
 
-bool CircleType6::init() { return GameCircle::init(); }
+bool CircleType6::init() { return GameCircle::init() && initData(); }
 
 bool CircleType6::initData() {
   setRotatingSpeed(kSpeed);

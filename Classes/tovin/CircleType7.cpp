@@ -2,7 +2,7 @@
 
 CircleType7* CircleType7::create() { return kite::create<CircleType7>(); }
 
-bool CircleType7::init() { return GameCircle::init(); }
+bool CircleType7::init() { return GameCircle::init() && initData(); }
 
 bool CircleType7::initData() {
   setRotatingSpeed(kSpeed);

@@ -2,7 +2,7 @@
 
 CircleType8* CircleType8::create() { return kite::create<CircleType8>(); }
 
-bool CircleType8::init() { return GameCircle::init(); }
+bool CircleType8::init() { return GameCircle::init() && initData(); }
 
 bool CircleType8::initData() {
   setRotatingSpeed(kSpeed);

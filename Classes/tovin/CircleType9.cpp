@@ -2,7 +2,7 @@
 
 CircleType9* CircleType9::create() { return kite::create<CircleType9>(); }
 
-bool CircleType9::init() { return GameCircle::init(); }
+bool CircleType9::init() { return GameCircle::init() && initData(); }
 
 bool CircleType9::initData() {
   setRotatingSpeed(kSpeed);

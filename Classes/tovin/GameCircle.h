@@ -82,10 +82,16 @@ class GameCircle : public kite::Node {
   // answer when point (world space) lies strictly within radius x scale of
   // the circle's position, else kContactNone; a hidden circle is never hit.
   int plainCollision(const kite::Vec2& point, int answer) const;
+  // A world point in the space of the circle's parent (its chunk or group).
+  kite::Vec2 toParentSpace(const kite::Vec2& worldPoint) const;
+  bool withinRadius(const kite::Vec2& parentPoint) const;
   // Logs once per circle that an expected child is missing.
   void logMissingChild(int tag, const char* what);
 
  private:
+  void addHalo(kite::Node* disc);
+  void addFlashRing(kite::Node* disc);
+
   // Named isActive in the model; Node::isActive() is the engine's query.
   bool isActive_ = false;
   float rotatingSpeed = kDefaultSpeed;
