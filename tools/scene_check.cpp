@@ -2,13 +2,14 @@
 // classes (registered as the launch step does), as the game would, and
 // prints every fault of the files as "file: node/path: message". With
 // --level each file is also checked against the game's rules for a level
-// file (LevelRules.h). Exits 1 when any file has a fault, 2 on a usage
+// file (LevelRules.h), with --chunk against the turning-circles game's rules
+// for a chunk file (ChunkRules.h). Exits 1 when any file has a fault, 2 on a usage
 // error, 0 otherwise. What the game allows but a designer may not mean,
 // and things only a running game can settle (call-backs and member
 // variables it resolves), are notes, shown with --verbose.
 //
 //   scene-check [--root DIR] [--search-path PATH]... [--resolution DIR]...
-//               [--verbose] [--markdown] [--level] FILE...
+//               [--verbose] [--markdown] [--level | --chunk] FILE...
 //
 // --root, --search-path and --resolution set up the file look-up the way the
 // game does, so nested files, images, fonts and particle files are found.
@@ -23,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "ChunkRules.h"
+#include "CircleKinds.h"
 #include "LevelRules.h"
 #include "QFLoaderLibrary.h"
 #include "kite/FileUtils.h"
@@ -39,13 +42,14 @@ struct Options {
   bool verbose = false;
   bool markdown = false;
   bool level = false;
+  bool chunk = false;
 };
 
 int usage(const char* message) {
   std::fprintf(stderr, "scene-check: %s\n", message);
   std::fprintf(stderr,
                "usage: scene-check [--root DIR] [--search-path PATH]... [--resolution DIR]... "
-               "[--verbose] [--markdown] [--level] FILE...\n");
+               "[--verbose] [--markdown] [--level | --chunk] FILE...\n");
   return 2;
 }
 
@@ -72,13 +76,15 @@ bool parse(int argc, char** argv, Options* o) {
       o->markdown = true;
     } else if (a == "--level") {
       o->level = true;
+    } else if (a == "--chunk") {
+      o->chunk = true;
     } else if (!a.empty() && a[0] == '-') {
       return false;
     } else {
       o->files.push_back(a);
     }
   }
-  return !o->files.empty();
+  return !o->files.empty() && !(o->level && o->chunk);
 }
 
 struct Source {
@@ -174,7 +180,7 @@ std::vector<std::string> unreported(const std::vector<kite::SceneIssue>& issues)
 }
 
 // The reader's issues of one source and the refusals it logged, then, for a
-// level read without an error, the level rules.
+// level or chunk read without an error, the game's rules for it.
 bool check(const Source& source, const Options& o) {
   kite::RefPtr<kite::SceneReader> reader =
       kite::SceneReader::create(kite::NodeLoaderLibrary::shared());
@@ -187,6 +193,8 @@ bool check(const Source& source, const Options& o) {
   }
   if (o.level && clean && root)
     clean = printIssues(LevelRules::check(root.get(), source.text, source.name), o.verbose);
+  if (o.chunk && clean && root)
+    clean = printIssues(ChunkRules::check(root.get(), source.text, source.name), o.verbose);
   return clean;
 }
 
@@ -211,6 +219,8 @@ int main(int argc, char** argv) {
 
   // The classes a level file names, as the launch step registers them.
   setupQFLoaderLibrary();
+  // The circles of chunk files, as the turning-circles game registers them.
+  CircleKinds::registerLoaders();
 
   bool clean = true;
   for (const std::string& file : o.files) {
