@@ -75,6 +75,8 @@ void printHostHelp() {
       "  --scene NAME         run the scene class NAME first, in place of the logo scene\n"
       "                       (the launch step still runs); see docs/host.md\n"
       "  --level N            enter Emberway level N (0-based) after the launch step\n"
+      "  --promo-at-start     set the show-promotion flag during the launch step, so that\n"
+      "                       the title opens the store-channel pop-up\n"
       "  --input FILE         scripted input (touches, background/foreground); see docs/host.md\n"
       "  --writable DIR       writable directory (stored settings, downloads); default ./writable\n"
       "  --resources DIR      resource root (default ./resources; with --scene of a game that\n"
@@ -243,6 +245,8 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, bool& helpShown) {
         std::fprintf(stderr, "host: bad --level '%s' (expected a level index from 0)\n", v);
         return false;
       }
+    } else if (arg == "--promo-at-start") {
+      o.promoAtStart = true;
     } else if (arg == "--input") {
       if (!value(v)) return false;
       o.inputFile = v;

@@ -30,6 +30,7 @@ struct HostOptions {
   bool window = false;          // draw in an SDL2 window, paced in real time
   std::string firstScene;       // --scene: a scene class started in place of the logo
   long level = -1;              // --level: the Emberway level entered after the launch
+  bool promoAtStart = false;    // --promo-at-start: the title opens the store-channel pop-up
   std::string frameHashesFile;  // --frame-hashes: a hash of every drawn frame
   std::string screenshotDir;
   std::vector<long> screenshotFrames;  // ascending frame numbers

@@ -35,32 +35,44 @@ bool enterLevel(long level) {
 }  // namespace
 
 bool SystemHooks::make(HostOptions& options, HostHooks& hooks) {
-  if (!options.firstScene.empty()) {
-    const std::string name = options.firstScene;
-    const SceneTable::Factory factory = SceneTable::find(name);
+  SceneTable::Factory factory = nullptr;
+  const std::string name = options.firstScene;
+  std::string set;
+  if (!name.empty()) {
+    factory = SceneTable::find(name);
     if (!factory) {
       printKnownScenes(name);
       return false;
     }
-    std::string set = SceneTable::resourceSet(name);
-    if (options.resourceDirGiven) set.clear();
+    if (!options.resourceDirGiven) set = SceneTable::resourceSet(name);
     if (!set.empty()) {
       while (options.resourceDir.size() > 1 && options.resourceDir.back() == '/')
         options.resourceDir.pop_back();
       options.resourceDir += "-" + set;
     }
-    const std::string root = options.resourceDir;
-    hooks.beforeLaunch = [name, factory, set, root](kite::Application& app) {
+  }
+  const std::string root = options.resourceDir;
+  const bool promo = options.promoAtStart;
+  if (factory || promo) {
+    // The first-scene factory runs inside the launch step once QFHelper
+    // exists (made with the search paths in place) and before any title is
+    // built; a null scene keeps the logo scene.
+    hooks.beforeLaunch = [name, factory, promo, set, root](kite::Application& app) {
       if (!set.empty())
         kite::logTagged(kite::LogLevel::Info, "host", "--scene %s reads the %s resources in %s",
                         name.c_str(), set.c_str(), root.c_str());
       GameApp* game = dynamic_cast<GameApp*>(&app);
       if (!game) {
-        kite::logTagged(kite::LogLevel::Info, "host", "--scene %s: the application is no GameApp",
-                        name.c_str());
+        kite::logTagged(kite::LogLevel::Info, "host",
+                        "--scene/--promo-at-start: the application is no GameApp");
         return;
       }
-      game->setFirstSceneFactory([name, factory] {
+      game->setFirstSceneFactory([name, factory, promo]() -> kite::Scene* {
+        if (promo) {
+          QFHelper::getInstance()->setShowPromoAtStart(true);
+          kite::logTagged(kite::LogLevel::Info, "host", "show-promotion flag set");
+        }
+        if (!factory) return nullptr;
         kite::logTagged(kite::LogLevel::Info, "host", "first scene %s", name.c_str());
         return factory();
       });

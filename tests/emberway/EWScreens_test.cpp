@@ -1,6 +1,9 @@
-// The Emberway screens around the play scene: the title's tap rule and the
-// opening and ending stories that lead on by themselves, each reached and
-// stepped as a scripted host run would (the level select has its own file).
+// The Emberway screens around the play scene, reached and stepped as a
+// scripted host run would: from the launch through the title's tap and the
+// opening story into the first level, a stored level entered from the
+// title, the ending story back to a locked title. The screens' own layouts
+// and timelines are in EWTitle_test, EWStories_test and EWPromo_test; the
+// level select has its own file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -159,27 +162,6 @@ TEST(EWLogoSceneTapTest, StoredLevelIsEnteredDirectly) {
   ASSERT_TRUE(game);
   EXPECT_EQ(QFHelper::getInstance()->getCurrentLevel(), 3);
   EXPECT_TRUE(running()->getPhysicsWorld());
-}
-
-// The title music plays looped on each entry when the package has it, and
-// is skipped quietly when it does not.
-TEST(EWLogoSceneTapTest, TitleMusicOnlyWhenTheFileExists) {
-  for (const bool present : {true, false}) {
-    SCOPED_TRACE(present ? "with home.mp3" : "without home.mp3");
-    PlayEnv env;
-    if (present) env.h.writeResource(EWLogoScene::kMusic, "music");
-    env.h.log().clear();
-    ASSERT_TRUE(runTitle(env, 0));
-    const auto plays = env.audio->callsNamed("playMusic");
-    if (present) {
-      ASSERT_EQ(plays.size(), 1u);
-      EXPECT_NE(plays[0].file.find(EWLogoScene::kMusic), std::string::npos);
-      EXPECT_TRUE(plays[0].loop);
-    } else {
-      EXPECT_TRUE(plays.empty());
-      EXPECT_FALSE(env.h.log().contains(EWLogoScene::kMusic));
-    }
-  }
 }
 
 TEST(EWOverAnimationLayerTest, EndingStoryReturnsToTheTitleOnce) {

@@ -68,6 +68,16 @@ constexpr long kAfterDeath = 24;
 // enter in the frame after they are asked for.
 const long kFirstLevelEnters = frameAt(10) + 28 * 60 + 14 * 5 + 2;
 
+// From launch: the title's music when the logo hands over (frame 140) and
+// again when the opening story enters, then the first level's entry.
+std::vector<Step> firstLevelFromLaunch() {
+  std::vector<Step> steps = {{140, "audio> music home.mp3 loop"},
+                             {frameAt(10) + 1, "audio> music home.mp3 loop"}};
+  const std::vector<Step> entry = playEntry(kFirstLevelEnters, "1", "level_1", 6);
+  steps.insert(steps.end(), entry.begin(), entry.end());
+  return steps;
+}
+
 class HostEmberwayPlayTest : public ::testing::Test {
  protected:
   void SetUp() override { dir = testing_support::makeTempDir("kite-ewplay-"); }
@@ -105,7 +115,7 @@ class HostEmberwayPlayTest : public ::testing::Test {
 
 TEST_F(HostEmberwayPlayTest, FirstLevelPlayedToTheGoal) {
   const std::vector<Line> lines = play("emberway_goal.txt", 49, "12,25,40.5,42.5,44.0,47,48.5");
-  std::vector<Step> expected = playEntry(kFirstLevelEnters, "1", "level_1", 6);
+  std::vector<Step> expected = firstLevelFromLaunch();
   // Star, moon, star, moon, star: each tap sounds in its touch-down frame.
   const long taps[] = {frameAt(43.0), frameAt(43.6), frameAt(44.2), frameAt(44.8), frameAt(45.4)};
   for (int i = 0; i < 5; ++i) expected.push_back({taps[i], i % 2 ? kMoon : kStar});
@@ -113,7 +123,7 @@ TEST_F(HostEmberwayPlayTest, FirstLevelPlayedToTheGoal) {
   // block she visited (the start block is not listed); the next would come
   // 1 s later, after the goal has switched input off.
   const long collapse = taps[0] + framesToRunOut(2.0f) - 1;
-  expected.insert(expected.begin() + 9, {collapse, "D/EWGame: block collapses at (-60.0, 10.0)"});
+  expected.insert(expected.begin() + 11, {collapse, "D/EWGame: block collapses at (-60.0, 10.0)"});
   // The last jump is a long one; its landing on the goal sounds and starts
   // the completion. The tap at 47.5 s finds input off and plays nothing.
   const long goal = taps[4] + kLongJump;
@@ -126,7 +136,7 @@ TEST_F(HostEmberwayPlayTest, FirstLevelPlayedToTheGoal) {
 
 TEST_F(HostEmberwayPlayTest, WrongShapeForTheOnlyNextBlockKills) {
   const std::vector<Line> lines = play("emberway_tap_wrong.txt", 45, "42.5,43.2,44.5");
-  std::vector<Step> expected = playEntry(kFirstLevelEnters, "1", "level_1", 6);
+  std::vector<Step> expected = firstLevelFromLaunch();
   // The moon where only a star block comes next: the tap sounds, she dies
   // (the death's sound), then the wrong tap is punished; the revive offer
   // follows 0.4 s later. No darkness: there was no correct jump.
@@ -143,7 +153,7 @@ TEST_F(HostEmberwayPlayTest, WrongShapeForTheOnlyNextBlockKills) {
 
 TEST_F(HostEmberwayPlayTest, DarknessTakesHerBlockAndSheFalls) {
   const std::vector<Line> lines = play("emberway_drop.txt", 47, "42.5,43.5,45.5,46.5");
-  std::vector<Step> expected = playEntry(kFirstLevelEnters, "1", "level_1", 6);
+  std::vector<Step> expected = firstLevelFromLaunch();
   // One right tap starts the darkness; 2 s later it takes the block she
   // waits on; she falls after 0.2 s for 0.6 s and dies; the revive offer
   // follows 0.4 s later.

@@ -28,8 +28,7 @@ TEST(HostLogo, ShowsTheStudioPictureOnWhiteThenHandsOverToTheTitle) {
   const kite::Color4B blue(0x2b, 0x5f, 0xb8, 255);  // the studio picture's ground
   const Shot shots[] = {
       {"frame-00060.png", white, blue},
-      {"frame-00139.png", white, blue},   // the last frame of the logo
-      {"frame-00140.png", black, black},  // the title stand-in, no fade between
+      {"frame-00139.png", white, blue},  // the last frame of the logo
   };
   for (const Shot& s : shots) {
     SCOPED_TRACE(s.file);
@@ -38,6 +37,16 @@ TEST(HostLogo, ShowsTheStudioPictureOnWhiteThenHandsOverToTheTitle) {
     EXPECT_EQ(image.getPixel(4, 4), s.corner);
     EXPECT_EQ(image.getPixel(480, 320), s.centre);
   }
+  // The next frame is the title, with no fade between: its top black bar in
+  // the corner and, the title logo not faded in yet, its forest at the centre.
+  kite::Image title;
+  ASSERT_TRUE(title.initWithFile(dir + "/shots/frame-00140.png")) << run.output;
+  EXPECT_EQ(title.getPixel(4, 4), black);
+  const kite::Color4B centre = title.getPixel(480, 320);
+  EXPECT_NE(centre, white);
+  EXPECT_NE(centre, blue);
+  EXPECT_NE(centre, black);
+  EXPECT_GT(centre.g, centre.r);  // green
   testing_support::removeTree(dir);
 }
 
