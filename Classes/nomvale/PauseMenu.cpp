@@ -121,9 +121,9 @@ void PauseMenu::close() {
   menu->removeFromParent();
   dim_ = nullptr;
   menu_ = nullptr;
-  const kite::RefVector<kite::Node> paused = pausedPlay_;
-  pausedPlay_.clear();
-  resumePlay(paused);
+  const PausedPlay paused = pausedPlay_;
+  pausedPlay_ = PausedPlay();
+  resumePlay(layer_, paused);
 }
 
 void PauseMenu::switchMusic(kite::Object* sender) const {
@@ -153,12 +153,18 @@ bool PauseMenu::storeBestIfHigher(int score) {
   return true;
 }
 
-kite::RefVector<kite::Node> PauseMenu::pausePlay(kite::Node* layer) {
-  kite::RefVector<kite::Node> paused;
-  if (layer) pauseTree(layer, paused);
+PauseMenu::PausedPlay PauseMenu::pausePlay(kite::Node* layer) {
+  PausedPlay paused;
+  if (!layer) return paused;
+  for (kite::Node* child : layer->getChildren()) pauseTree(child, paused.below);
+  if (!layer->isPaused()) {
+    layer->pause();
+    paused.layer = true;
+  }
   return paused;
 }
 
-void PauseMenu::resumePlay(const kite::RefVector<kite::Node>& paused) {
-  for (kite::Node* node : paused) node->resume();
+void PauseMenu::resumePlay(kite::Node* layer, const PausedPlay& paused) {
+  for (kite::Node* node : paused.below) node->resume();
+  if (layer && paused.layer) layer->resume();
 }

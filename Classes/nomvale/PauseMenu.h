@@ -117,13 +117,19 @@ class PauseMenu : public kite::Object {
   static bool storeBestIfHigher(int score);
   static uint8_t switchOpacity(bool on) { return on ? kOnOpacity : kOffOpacity; }
 
+  // What pausePlay paused: the nodes below the layer, each after its
+  // children, retained; and whether the layer itself, which is not retained
+  // (it keeps the menu that keeps this).
+  struct PausedPlay {
+    kite::RefVector<kite::Node> below;
+    bool layer = false;
+  };
   // Pauses every node of the layer's tree that is not paused already, each
   // after its children, the layer last, so that nothing however deep in
-  // the play runs while the menu is open; the nodes it paused, in that
-  // order. resumePlay resumes exactly those, in the same order, so a node
-  // that was paused on its own stays paused.
-  static kite::RefVector<kite::Node> pausePlay(kite::Node* layer);
-  static void resumePlay(const kite::RefVector<kite::Node>& paused);
+  // the play runs while the menu is open. resumePlay resumes exactly those,
+  // in the same order, so a node that was paused on its own stays paused.
+  static PausedPlay pausePlay(kite::Node* layer);
+  static void resumePlay(kite::Node* layer, const PausedPlay& paused);
 
  private:
   void bind(int tag, const kite::Control::Handler& handler, const char* role);
@@ -134,5 +140,5 @@ class PauseMenu : public kite::Object {
   kite::RefPtr<kite::LayerColor> dim_;
   kite::RefPtr<kite::Node> menu_;
   // What open() paused, for close() to resume.
-  kite::RefVector<kite::Node> pausedPlay_;
+  PausedPlay pausedPlay_;
 };

@@ -297,14 +297,22 @@ TEST(PauseMenuTest, PausePlayGoesChildrenFirstAndSkipsWhatIsPausedAlready) {
   kite::Node* sibling = kite::Node::create();
   env.layer->addChild(sibling);
   env.levels[2]->pause();
-  const kite::RefVector<kite::Node> paused = PauseMenu::pausePlay(env.layer);
-  const std::vector<kite::Node*> expected = {env.levels[3], env.levels[1], env.levels[0], sibling,
-                                             env.layer};
-  EXPECT_EQ(paused.raw(), expected);
-  PauseMenu::resumePlay(paused);
+  const PauseMenu::PausedPlay paused = PauseMenu::pausePlay(env.layer);
+  const std::vector<kite::Node*> expected = {env.levels[3], env.levels[1], env.levels[0], sibling};
+  EXPECT_EQ(paused.below.raw(), expected);
+  EXPECT_TRUE(paused.layer);
+  EXPECT_TRUE(env.layer->isPaused());
+  PauseMenu::resumePlay(env.layer, paused);
   for (kite::Node* node : expected) EXPECT_FALSE(node->isPaused());
+  EXPECT_FALSE(env.layer->isPaused());
   EXPECT_TRUE(env.levels[2]->isPaused());
-  EXPECT_TRUE(PauseMenu::pausePlay(nullptr).empty());
+  EXPECT_TRUE(PauseMenu::pausePlay(nullptr).below.empty());
+  // A layer paused already is left to whoever paused it.
+  env.layer->pause();
+  const PauseMenu::PausedPlay again = PauseMenu::pausePlay(env.layer);
+  EXPECT_FALSE(again.layer);
+  PauseMenu::resumePlay(env.layer, again);
+  EXPECT_TRUE(env.layer->isPaused());
 }
 
 TEST(PauseMenuTest, TappingTheButtonsRunsTheirHandlersWithTheButtonAsSender) {

@@ -10,6 +10,7 @@
 #include "CircleGame.h"
 #include "GameOverPanel.h"
 #include "PauseMenu.h"
+#include "WatchedNode.h"
 #include "kite/Audio.h"
 #include "kite/Label.h"
 #include "kite/ParticleSystem.h"
@@ -276,9 +277,11 @@ TEST_F(CircleGameButtonsTest, SwitchesUseTheirOwnVolumesAndRestoreThemWhenTurned
   }
 }
 
-TEST_F(CircleGameButtonsTest, TheMenusHomeButtonReplays) {
+TEST_F(CircleGameButtonsTest, TheMenusHomeButtonReplaysAndTheOldPlayIsReleased) {
   ASSERT_TRUE(game);
   CircleGameButtonsAccess::setStarted(game, true);
+  bool oldPlayGone = false;
+  game->addChild(testing_support::WatchedNode::create(&oldPlayGone));
   game->pauseButtonTapped(nullptr, kite::Control::EventType::TouchUpInside);
   kite::Node* menu = game->getPauseMenu();
   ASSERT_TRUE(menu);
@@ -287,6 +290,9 @@ TEST_F(CircleGameButtonsTest, TheMenusHomeButtonReplays) {
   kite::Scene* now = kite::SceneManager::shared().getRunningScene();
   EXPECT_NE(now, scene);
   EXPECT_TRUE(panel_test::findNode<CircleGame>(now));
+  // The menu keeps what it paused, but not the layer that keeps the menu.
+  env.h.step(2);
+  EXPECT_TRUE(oldPlayGone);
 }
 
 }  // namespace
