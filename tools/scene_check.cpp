@@ -2,14 +2,16 @@
 // classes (registered as the launch step does), as the game would, and
 // prints every fault of the files as "file: node/path: message". With
 // --level each file is also checked against the game's rules for a level
-// file (LevelRules.h), with --chunk against the turning-circles game's rules
+// file (LevelRules.h); with --wave each file is read with the plain node
+// classes, as Nomvale reads its wave layouts, and checked against the wave
+// rules (WaveRules.h); with --chunk against the turning-circles game's rules
 // for a chunk file (ChunkRules.h). Exits 1 when any file has a fault, 2 on a usage
 // error, 0 otherwise. What the game allows but a designer may not mean,
 // and things only a running game can settle (call-backs and member
 // variables it resolves), are notes, shown with --verbose.
 //
 //   scene-check [--root DIR] [--search-path PATH]... [--resolution DIR]...
-//               [--verbose] [--markdown] [--level | --chunk] FILE...
+//               [--verbose] [--markdown] [--level | --wave | --chunk] FILE...
 //
 // --root, --search-path and --resolution set up the file look-up the way the
 // game does, so nested files, images, fonts and particle files are found.
@@ -28,6 +30,7 @@
 #include "CircleKinds.h"
 #include "LevelRules.h"
 #include "QFLoaderLibrary.h"
+#include "WaveRules.h"
 #include "kite/FileUtils.h"
 #include "kite/Log.h"
 #include "kite/SceneManager.h"
@@ -42,6 +45,7 @@ struct Options {
   bool verbose = false;
   bool markdown = false;
   bool level = false;
+  bool wave = false;
   bool chunk = false;
 };
 
@@ -49,7 +53,7 @@ int usage(const char* message) {
   std::fprintf(stderr, "scene-check: %s\n", message);
   std::fprintf(stderr,
                "usage: scene-check [--root DIR] [--search-path PATH]... [--resolution DIR]... "
-               "[--verbose] [--markdown] [--level | --chunk] FILE...\n");
+               "[--verbose] [--markdown] [--level | --wave | --chunk] FILE...\n");
   return 2;
 }
 
@@ -76,6 +80,8 @@ bool parse(int argc, char** argv, Options* o) {
       o->markdown = true;
     } else if (a == "--level") {
       o->level = true;
+    } else if (a == "--wave") {
+      o->wave = true;
     } else if (a == "--chunk") {
       o->chunk = true;
     } else if (!a.empty() && a[0] == '-') {
@@ -84,7 +90,7 @@ bool parse(int argc, char** argv, Options* o) {
       o->files.push_back(a);
     }
   }
-  return !o->files.empty() && !(o->level && o->chunk);
+  return !o->files.empty() && int(o->level) + int(o->wave) + int(o->chunk) <= 1;
 }
 
 struct Source {
@@ -180,10 +186,11 @@ std::vector<std::string> unreported(const std::vector<kite::SceneIssue>& issues)
 }
 
 // The reader's issues of one source and the refusals it logged, then, for a
-// level or chunk read without an error, the game's rules for it.
+// level, wave layout or chunk read without an error, the game's rules for it.
 bool check(const Source& source, const Options& o) {
-  kite::RefPtr<kite::SceneReader> reader =
-      kite::SceneReader::create(kite::NodeLoaderLibrary::shared());
+  kite::RefPtr<kite::NodeLoaderLibrary> library =
+      o.wave ? kite::NodeLoaderLibrary::newDefault() : kite::NodeLoaderLibrary::shared();
+  kite::RefPtr<kite::SceneReader> reader = kite::SceneReader::create(library.get());
   g_refusals.clear();
   kite::RefPtr<kite::Node> root = reader->readFromString(source.text, source.name);
   bool clean = printIssues(reader->getIssues(), o.verbose);
@@ -193,6 +200,8 @@ bool check(const Source& source, const Options& o) {
   }
   if (o.level && clean && root)
     clean = printIssues(LevelRules::check(root.get(), source.text, source.name), o.verbose);
+  if (o.wave && clean && root)
+    clean = printIssues(WaveRules::check(root.get(), source.text, source.name), o.verbose);
   if (o.chunk && clean && root)
     clean = printIssues(ChunkRules::check(root.get(), source.text, source.name), o.verbose);
   return clean;

@@ -14,6 +14,12 @@ class NomObject;
 
 class NomCutLine : public kite::Node {
  public:
+  // The bar: 1 x 100 yellow, scaled along its length to the ends' distance,
+  // tinting between (200, 200, 0) and (250, 250, 0) a second each way.
+  static constexpr float kBarWidth = 1.0f;
+  static constexpr float kBarLength = 100.0f;
+  static constexpr float kBlinkTime = 1.0f;
+
   static NomCutLine* create();
   bool init() override;
   void initData();

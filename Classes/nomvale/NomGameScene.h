@@ -437,4 +437,41 @@ class NomGameScene : public kite::Layer {
   // The shared pause menu (a PauseMenu), made by the first pause and kept
   // while the scene lives.
   kite::RefPtr<kite::Object> pauseControl;
+
+  // --- liners, rocks and waves (NomGameLiners.cpp, NomGameRocks.cpp,
+  // NomGameWaves.cpp) ---
+ public:
+  // Rocks: edge walls 80 thick; a wave's old rocks slide out in 0.5 s, the
+  // new ones in over 0.8 s, 0.1 s apart, after the given delay (0.8 s while
+  // old ones leave), from their side, 50 beyond their furthest corner.
+  static constexpr float kEdgeWallThickness = 80.0f;
+  static constexpr float kRockSlideOutTime = 0.5f;
+  static constexpr float kRockSlideInTime = 0.8f;
+  static constexpr float kRockSlideInAfterOld = 0.8f;
+  static constexpr float kRockSlideInStagger = 0.1f;
+  static constexpr float kRockOutMargin = 50.0f;
+  // Rock warnings: a dash every 10 units, half of it drawn.
+  static constexpr float kWarningDashStep = 10.0f;
+  static constexpr float kWarningAlpha = 0.2f;
+  static constexpr float kWarningLineRadius = 1.0f;
+  static constexpr uint8_t kWarningOpacity = 150;
+  static constexpr float kWarningBlinkTime = 1.2f;
+  static constexpr int kWarningBlinks = 5;
+  // Waves: the length given to a layout that cannot be read (1000 when the
+  // tutorial loaded it, so that the tutorial moves on).
+  static constexpr float kFailedWaveLength = 0;
+  static constexpr float kFailedTutorialWaveLength = 1000;
+
+  // The spawn call-back of a layout: its enemies join the play node.
+  void spawnWave(kite::Node* layout);
+  // The warning dashes of the polygons, as drawn: from the start of each
+  // 10-unit step to its middle, leaving out those wholly off screen.
+  struct Dash {
+    kite::Vec2 from, to;
+  };
+  static std::vector<Dash> dashSegments(const Polygons& polygons);
+
+ private:
+  // Where a layout was read: kite::log plus one debug line for the host runs.
+  void failWave(const std::string& name, const char* why);
 };

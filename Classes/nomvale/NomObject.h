@@ -29,6 +29,59 @@ class NomObject : public kite::Node {
   static constexpr unsigned kCategoryMask = 1;
   static constexpr unsigned kCollisionMask = 14;
   static constexpr unsigned kContactMask = 7;
+  static constexpr float kDensity = 0.1f;
+  static constexpr float kRestitution = 1.0f;
+  static constexpr float kFriction = 0.0f;
+
+  // The beam: a 20 x 20 layer stretched to the hero.
+  static constexpr float kBeamSize = 20.0f;
+  static constexpr int kBeamDepth = -1;
+  static constexpr const char* kShadowImage = "nomva_shadow.png";
+  static constexpr int kShadowDepth = 0;
+  static constexpr float kShadowDivisor = 35.0f;
+  // Full shadow within this distance of the hero, none this much further.
+  static constexpr float kShadowNear = 100.0f;
+  static constexpr float kShadowFade = 300.0f;
+  static constexpr int kHaloDepth = 0;
+  static constexpr int kCubeDepth = 1;
+  // The Basic kind's dot scales by its size over this width.
+  static constexpr float kBasicImageWidth = 32.0f;
+  static constexpr int kHpBarDepth = 8;
+  static constexpr float kHpBarGap = 3.0f;
+  static constexpr int kTrailDepth = -1;
+  static constexpr float kTrailInterval = 0.15f;
+  static constexpr float kTrailSpeed = 100.0f;
+  // Absorbing: the lock l = 1 - d / R is at least 0.2; the brake is 0.7 l.
+  static constexpr float kLeastLock = 0.2f;
+  static constexpr float kBrake = 0.7f;
+  static constexpr float kKeptSpeed = 0.8f;
+  // Death: the dot pulses to 1.5 times the enemy's scale, then shrinks.
+  static constexpr float kPulseScale = 1.5f;
+  static constexpr float kPulseTime = 0.1f;
+  static constexpr float kShrinkTime = 0.14f;
+  static constexpr const char* kBombFile = "nomva_dot_bomb_01";
+  static constexpr int kBombPictureTag = 1;
+  static constexpr int kBombDepth = 6;
+  static constexpr float kBombLife = 0.5f;
+  static constexpr const char* kBoomSound = "boom.mp3";
+  static constexpr float kBoomGain = 0.4f;
+  static constexpr const char* kBoomParticles = "boom3.plist";
+  static constexpr int kParticleDepth = 4;
+
+  // What a kind shows: its dot and the effects named after it.
+  struct Look {
+    int kind;
+    const char* cubeImage;
+    const char* bombImage;
+    const char* haloFile;
+    kite::Color3B tint;
+    // The dot scales by size / image width (and keeps that as baseCubeScale)
+    // rather than by size / 32.
+    bool scaleByImage;
+    // Halo scale = size x factor / divisor.
+    float haloFactor;
+    float haloDivisor;
+  };
 
   NomObject() = default;
   ~NomObject() override;
@@ -74,8 +127,22 @@ class NomObject : public kite::Node {
   void restoreSpeed();
   void cleanTails();
 
+  // The kind number of the wave layouts (NomWaveLayout); 0 before the build.
+  int getKindNumber() const { return kindNumber; }
+  const std::string& getBombImage() const { return bombImage; }
+  kite::Sprite* getShadow() const { return shadow; }
+  NomObjectProgresser* getHpBar() const { return hpBar; }
+  float getSpeedFactor() const { return speedFactor; }
+  float getBaseCubeScale() const { return baseCubeScale; }
+  const kite::Color3B& getTintColor() const { return tintColor; }
+  const kite::RefVector<NomTailObject>& getTails() const { return tails; }
+
  protected:
   bool initData();
+  // A kind's build, after the base build: bomb image, dot, halo, tint, body.
+  bool buildKind(const Look& look);
+  // The size of the dot's box in the enemy's space; 0 x 0 without a dot.
+  kite::Size cubeBox() const;
 
   std::string bombImage;
   kite::Sprite* shadow = nullptr;
@@ -94,4 +161,16 @@ class NomObject : public kite::Node {
   float HP = 0;
   float MaxHP = 0;
   float NormalRotatingSpeedPerSecond = 0;
+
+ private:
+  void absorbedStep(NomHero* hero, float dt, int n, float d, float reach, float facing);
+  void driftStep(float dt);
+  void updateShadow(float d, float facing);
+  void showHpBar();
+  void dropTrailSquare(const kite::Vec2& heroPos);
+  // The death call-back: the hero's reward, the bomb picture, sound and
+  // particles.
+  void deathEffect(NomGameScene* scene);
+
+  int kindNumber = 0;
 };

@@ -1,11 +1,13 @@
 #include "NomObjectBasic.h"
 
+#include "NomWaveLayout.h"
+
 NomObjectBasic* NomObjectBasic::create(const kite::Size& size, float hp) {
   return kite::create<NomObjectBasic>(size, hp);
 }
 
 bool NomObjectBasic::init(const kite::Size& size, float hp) {
-  return NomObject::init(size, hp) && initKind();
+  static const Look look = {NomWaveLayout::kKindBasic,   kCubeImage, kBombImage, kHaloFile,
+                            kite::Color3B(45, 241, 243), false,      1.3f,       50};
+  return NomObject::init(size, hp) && buildKind(look);
 }
-
-bool NomObjectBasic::initKind() { return true; }

@@ -13,6 +13,9 @@ class Touch;
 
 class NomObjectProgresser : public kite::Node {
  public:
+  static constexpr const char* kBackImage = "nomva_dot_jindutiao_02.png";
+  static constexpr const char* kFrontImage = "nomva_dot_jindutiao_01.png";
+
   static NomObjectProgresser* create();
   bool init() override;
   bool initData();

@@ -21,6 +21,12 @@ class NomRock : public kite::Node {
   static constexpr unsigned kCategoryMask = 9;
   static constexpr unsigned kCollisionMask = 7;
   static constexpr unsigned kContactMask = 7;
+  static constexpr float kDensity = 0.1f;
+  static constexpr float kRestitution = 1.0f;
+  static constexpr float kFriction = 0.0f;
+  // The shadow's corners inside the screen move by up to this on each axis.
+  static constexpr float kShadowJitter = 25.0f;
+  static constexpr float kShadowAlpha = 0.3f;
 
   static NomRock* create(const std::vector<kite::Vec2>& points);
   bool init(const std::vector<kite::Vec2>& points);
@@ -46,6 +52,9 @@ class NomRock : public kite::Node {
   const std::vector<kite::Vec2>& getShadowPoints() const { return shadowPoints; }
 
  private:
+  // A uniform draw in [0, 1) of the shared generator.
+  static double jitterDraw();
+
   kite::DrawNode* drawNode = nullptr;
   kite::Vec2 originalPos;
   kite::Vec2 outPos;

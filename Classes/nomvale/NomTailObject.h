@@ -14,6 +14,11 @@ class Touch;
 
 class NomTailObject : public kite::Node {
  public:
+  static constexpr float kSize = 15.0f;
+  // Each update takes this off the scale and the opacity.
+  static constexpr float kShrinkPerUpdate = 0.01f;
+  static constexpr int kFadePerUpdate = 3;
+
   static NomTailObject* create();
   bool init() override;
   bool initData();

@@ -1,10 +1,11 @@
 // A scripted host run of Nomvale's play past its first music phase: the
 // tap to play starts the first track, the inverted phase begins 2 s before
 // the phase change and plays its own music once its overlay has faded in,
-// and the next phase's track starts when the overlay has gone (12 s).
+// and the next phase's track starts when the overlay has gone (12 s). The
+// run must last that long: the script's drags keep the hero clear of the
+// first waves of this start time.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -38,18 +39,18 @@ TEST(HostNomvaleMusicTest, FirstPhaseChangeWithItsInvertedPhase) {
   store.open(writable + "/settings.dat");
   store.setIntegerForKey(QFHelper::kTutWontShowKey, 1);  // past the tutorial
   store.close();
-  std::ofstream(dir + "/in.txt") << "1.0 tap 160 100\n";
 
   const testing_support::HostRun r = testing_support::runHost(
       "--scene NomGameScene --frame 640x960 --seconds 52 --start-time 2026-03-01T10:00:00Z "
       "--audio-log --log-frames --resources " +
-      std::string(KITE_DEMO_RESOURCES) + "-nomvale --writable " + writable + " --input " + dir +
-      "/in.txt --screenshots " + dir + "/shots --screenshot-at 0.9,2,42");
+      std::string(KITE_DEMO_RESOURCES) + "-nomvale --writable " + writable +
+      " --input " HOST_SCRIPTS_DIR "/nomvale_dodge.txt --screenshots " + dir +
+      "/shots --screenshot-at 0.9,2,42");
   ASSERT_EQ(r.exitCode(), 0) << r.output;
   const std::vector<Line> lines = framedLines(r.output);
   const std::vector<testing_support::Step> steps =
       stepsOf(lines, {"audio> music", "D/NomGame: play starts", "D/NomGame: music phase",
-                      "D/NomGame: inverted phase"});
+                      "D/NomGame: inverted phase", "D/NomGame: run ended"});
 
   const std::string started = "D/NomGame: inverted phase started in music phase 0";
   const std::string changed = "D/NomGame: music phase 1 (bgm_02.mp3) after 39.2 s";

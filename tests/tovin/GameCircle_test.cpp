@@ -12,6 +12,7 @@
 #include "CircleType1.h"
 #include "kite/Actions.h"
 #include "kite/GLProgram.h"
+#include "kite/Platform.h"
 #include "kite/Sprite.h"
 #include "tovin_fixture.h"
 
@@ -182,7 +183,8 @@ TEST(GameCircleTest, InvertedCircleHaltsItsOwnActionsOnAndroidOnly) {
     int os;
     bool halts;
   };
-  for (const Case& c : {Case{3, true}, Case{1, false}}) {
+  for (const Case& c : {Case{static_cast<int>(kite::TargetPlatform::Android), true},
+                        Case{static_cast<int>(kite::TargetPlatform::IPhone), false}}) {
     testing_support::HarnessOptions o = tovin_test::portrait();
     o.targetOs = c.os;
     tovin_test::TovinEnv env(o);
