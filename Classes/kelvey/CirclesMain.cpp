@@ -279,18 +279,10 @@ void CirclesMain::showGameOver() {
   options.bestKey = PauseMenu::kBestKey;
   options.storesBest = false;
   options.scale = VisibleRect::top().y / kPanelDesignHeight;
-  options.handlers.replay = [this](kite::Object* sender, kite::Control::EventType event) {
-    replayButtonTapped(sender, event);
-  };
-  options.handlers.share = [this](kite::Object* sender, kite::Control::EventType event) {
-    shareButtonTapped(sender, event);
-  };
-  options.handlers.rank = [this](kite::Object* sender, kite::Control::EventType event) {
-    rankButtonTapped(sender, event);
-  };
-  options.handlers.rate = [this](kite::Object* sender, kite::Control::EventType event) {
-    rateButtonTapped(sender, event);
-  };
+  options.handlers.replay = PauseMenu::handler(this, &CirclesMain::replayButtonTapped);
+  options.handlers.share = PauseMenu::handler(this, &CirclesMain::shareButtonTapped);
+  options.handlers.rank = PauseMenu::handler(this, &CirclesMain::rankButtonTapped);
+  options.handlers.rate = PauseMenu::handler(this, &CirclesMain::rateButtonTapped);
   const GameOverPanel::Shown shown = GameOverPanel::show(this, options);
   kite::logTagged(kite::LogLevel::Debug, kLogTag, "game over: score 0, best %d", shown.best);
 }

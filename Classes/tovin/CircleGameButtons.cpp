@@ -25,13 +25,6 @@ PauseMenu* pauseMenuOf(const kite::RefPtr<kite::Object>& control) {
   return static_cast<PauseMenu*>(control.get());
 }
 
-template <class Action>
-kite::Control::Handler bound(CircleGame* game, Action action) {
-  return [game, action](kite::Object* sender, kite::Control::EventType event) {
-    (game->*action)(sender, event);
-  };
-}
-
 }  // namespace
 
 void CircleGame::showGameOver() {
@@ -44,10 +37,10 @@ void CircleGame::showGameOver() {
   options.bestFormat = kBestFormat;
   options.newBestParticles = kNewBestParticles;
   options.noBestPicture = kNoBestPicture;
-  options.handlers.replay = bound(this, &CircleGame::replayButtonTapped);
-  options.handlers.share = bound(this, &CircleGame::shareButtonTapped);
-  options.handlers.rank = bound(this, &CircleGame::rankButtonTapped);
-  options.handlers.rate = bound(this, &CircleGame::rateButtonTapped);
+  options.handlers.replay = PauseMenu::handler(this, &CircleGame::replayButtonTapped);
+  options.handlers.share = PauseMenu::handler(this, &CircleGame::shareButtonTapped);
+  options.handlers.rank = PauseMenu::handler(this, &CircleGame::rankButtonTapped);
+  options.handlers.rate = PauseMenu::handler(this, &CircleGame::rateButtonTapped);
   const GameOverPanel::Shown shown = GameOverPanel::show(this, options);
   kite::logTagged(kite::LogLevel::Debug, kButtonsLogTag, "game over: score %d, best %d%s", score,
                   shown.best, shown.newBest ? " (new best)" : "");
