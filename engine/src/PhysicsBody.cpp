@@ -97,6 +97,8 @@ PhysicsBody::~PhysicsBody() {
 }
 
 bool PhysicsBody::init(bool dynamic, float mass, float moment) {
+  static uint64_t made = 0;
+  serial_ = ++made;
   dynamic_ = dynamic;
   mass_ = mass;
   moment_ = moment;
@@ -108,7 +110,7 @@ bool PhysicsBody::init(bool dynamic, float mass, float moment) {
 
 void PhysicsBody::addShape(cpShape* shape, PhysicsShape::Type type, float area,
                            const PhysicsMaterial& material) {
-  auto* s = new PhysicsShape(type, area);
+  auto* s = new PhysicsShape(type, area, static_cast<uint32_t>(shapes_.size()));
   s->shape_ = shape;
   s->body_ = this;
   cpShapeSetElasticity(shape, material.restitution);

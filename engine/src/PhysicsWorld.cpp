@@ -38,6 +38,15 @@ PhysicsShape* shapeOf(cpShape* shape) {
 
 }  // namespace
 
+// The solver hands over pairs in an order that depends on where the shapes
+// live in memory; a contact names the shape of the older body first.
+bool PhysicsWorld::reportsBefore(const PhysicsShape* a, const PhysicsShape* b) {
+  const uint64_t sa = a->body_->serial_, sb = b->body_->serial_;
+  return sa != sb ? sa < sb : a->index_ < b->index_;
+}
+
+namespace {}  // namespace
+
 // The solver's call-backs reach the world through its user data.
 struct PhysicsCallbacks {
   static cpBool begin(cpArbiter* arbiter, cpSpace*, cpDataPointer data) {
@@ -115,6 +124,7 @@ PhysicsWorld::~PhysicsWorld() {
   }
   bodies_.clear();
   deferred_.clear();
+  separations_.clear();
   pairs_.clear();
   if (space_) cpSpaceFree(space_);
 }
@@ -145,6 +155,7 @@ void PhysicsWorld::step(double frameDt) {
   for (int i = 0; i < steps && speed_ > 0; ++i) {
     ++locked_;
     cpSpaceStep(space_, left / (steps - i));
+    reportSeparations();
     --locked_;
     left -= left / (steps - i);
   }
@@ -191,6 +202,7 @@ void PhysicsWorld::detach(PhysicsBody* body) {
   ++locked_;
   for (PhysicsShape* shape : body->shapes_) cpSpaceRemoveShape(space_, shape->shape_);
   cpSpaceRemoveBody(space_, body->body_);
+  reportSeparations();
   --locked_;
   body->world_ = nullptr;
   body->pushPending_ = false;
@@ -247,6 +259,7 @@ bool PhysicsWorld::begin(cpArbiter* arbiter) {
     return collide && it->second.answer;
   }
   pairs_[key] = PairState{1, true};
+  if (reportsBefore(b, a)) std::swap(a, b);
   const bool answer = report(a, b, PhysicsContact::EventCode::Begin);
   it = pairs_.find(key);
   if (it != pairs_.end()) it->second.answer = answer;
@@ -264,7 +277,22 @@ void PhysicsWorld::separate(cpArbiter* arbiter) {
   auto it = pairs_.find(keyOf(a->getBody(), b->getBody()));
   if (it == pairs_.end() || --it->second.touching > 0) return;
   pairs_.erase(it);
-  report(a, b, PhysicsContact::EventCode::Separate);
+  if (reportsBefore(b, a)) std::swap(a, b);
+  separations_.push_back({RefPtr<PhysicsShape>(a), RefPtr<PhysicsShape>(b),
+                          RefPtr<PhysicsBody>(a->getBody()), RefPtr<PhysicsBody>(b->getBody())});
+}
+
+void PhysicsWorld::reportSeparations() {
+  if (separations_.empty()) return;
+  std::vector<Separation> batch = std::move(separations_);
+  separations_.clear();
+  std::stable_sort(batch.begin(), batch.end(), [](const Separation& x, const Separation& y) {
+    if (x.a.get() != y.a.get()) return reportsBefore(x.a.get(), y.a.get());
+    return x.b.get() != y.b.get() && reportsBefore(x.b.get(), y.b.get());
+  });
+  for (const Separation& s : batch)
+    if (s.a->getBody() && s.b->getBody())
+      report(s.a.get(), s.b.get(), PhysicsContact::EventCode::Separate);
 }
 
 bool PhysicsWorld::report(PhysicsShape* a, PhysicsShape* b, PhysicsContact::EventCode code) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -170,6 +171,38 @@ TEST_F(PhysicsTest, EnemyPairOfDynamicBodiesPassesButIsReported) {
   EXPECT_EQ(counts.separates, 1);
   EXPECT_GT(a->getPositionX(), 200);
   EXPECT_LT(b->getPositionX(), 100);
+}
+
+// The solver meets parting pairs in an order that follows memory addresses;
+// separations come in the order the bodies were made, and every contact
+// names the older body's shape first. Beginnings come in the solver's
+// order, which follows the bodies' places.
+TEST_F(PhysicsTest, ContactsComeInTheOrderTheBodiesWereMade) {
+  std::vector<std::pair<int, int>> begun;
+  Counts counts;
+  listen(&counts, [&begun](PhysicsContact& c) {
+    begun.emplace_back(tagOf(c.getShapeA()), tagOf(c.getShapeB()));
+    return true;
+  });
+  // Freed bodies are handed out again last-freed first: the bodies made
+  // below sit at falling addresses.
+  {
+    std::vector<RefPtr<PhysicsBody>> spare;
+    for (int i = 0; i < 40; ++i) spare.emplace_back(PhysicsBody::createCircle(10));
+  }
+  const Masks enemy{1, 14, 7};
+  constexpr int kPairs = 12;
+  for (int i = 0; i < kPairs; ++i) {
+    // Both of a row meet and part in the same steps as every other row.
+    ball(Vec2(100, 20 + 25 * i), Vec2(100, 0), enemy)->setTag(100 + 2 * i);
+    ball(Vec2(200, 20 + 25 * i), Vec2(-100, 0), enemy)->setTag(101 + 2 * i);
+  }
+  h_.step(90);
+  std::vector<std::pair<int, int>> expected;
+  for (int i = 0; i < kPairs; ++i) expected.emplace_back(100 + 2 * i, 101 + 2 * i);
+  std::sort(begun.begin(), begun.end());
+  EXPECT_EQ(begun, expected);
+  EXPECT_EQ(counts.separatedTags, expected);
 }
 
 // --- counts per pair of bodies ---

@@ -83,9 +83,12 @@ class PhysicsShape : public Object {
  private:
   friend class PhysicsBody;
   friend class PhysicsWorld;
-  PhysicsShape(Type type, float area) : type_(type), area_(area) {}
+  PhysicsShape(Type type, float area, uint32_t index) : type_(type), area_(area), index_(index) {}
   Type type_;
   float area_;
+  // Place among its body's shapes: with the body's serial, the order in
+  // which contacts are reported.
+  uint32_t index_;
   PhysicsBody* body_ = nullptr;
   cpShape* shape_ = nullptr;
 };
@@ -192,6 +195,9 @@ class PhysicsBody : public Object {
   bool nodeTransformChanged() const;
 
   cpBody* body_ = nullptr;
+  // Bodies are numbered as they are made: contacts are reported in that
+  // order, never in the solver's, which follows addresses.
+  uint64_t serial_ = 0;
   RefVector<PhysicsShape> shapes_;
   Node* node_ = nullptr;
   PhysicsWorld* world_ = nullptr;
@@ -280,8 +286,16 @@ class PhysicsWorld : public Object {
     int touching = 0;
     bool answer = true;
   };
+  struct Separation {
+    RefPtr<PhysicsShape> a, b;
+    RefPtr<PhysicsBody> bodyA, bodyB;
+  };
+  static bool reportsBefore(const PhysicsShape* a, const PhysicsShape* b);
   bool begin(cpArbiter* arbiter);
   void separate(cpArbiter* arbiter);
+  // The separations the solver found since the last call, reported in body
+  // and shape order.
+  void reportSeparations();
   bool report(PhysicsShape* a, PhysicsShape* b, PhysicsContact::EventCode code);
   void attach(PhysicsBody* body);
   void detach(PhysicsBody* body);
@@ -299,6 +313,7 @@ class PhysicsWorld : public Object {
   RefVector<PhysicsBody> bodies_;
   // Bodies whose membership or type changed while locked, with their nodes.
   std::vector<std::pair<RefPtr<PhysicsBody>, RefPtr<Node>>> deferred_;
+  std::vector<Separation> separations_;
   // Reported pairs now touching, keyed by the two bodies in address order.
   std::map<std::pair<const PhysicsBody*, const PhysicsBody*>, PairState> pairs_;
 };
