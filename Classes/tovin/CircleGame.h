@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "GameCircle.h"
 #include "GameLevelInfo.h"
 #include "kite/Control.h"
 #include "kite/Geometry.h"
@@ -29,8 +30,8 @@ class Sprite;
 class Touch;
 }  // namespace kite
 
-class GameCircle;
 class GameDot;
+struct CircleGameProbe;
 
 class CircleGame : public kite::Layer {
  public:
@@ -43,6 +44,30 @@ class CircleGame : public kite::Layer {
   static constexpr int kTagSweptPickup = 111;
   // A circle's tag that keeps its kind's default speed.
   static constexpr int kTagDefaultSpeed = -1;
+  // Every point is worth 2: a climb point, a point pickup, a swept pickup.
+  static constexpr int kPointValue = 2;
+  // The tag of the layer's debug lines (landings, launches, deaths, levels).
+  static constexpr const char* kLogTag = "CircleGame";
+  // At the build, a first chunk gets this many draws; later one a frame.
+  static constexpr int kFirstChunkDraws = 19;
+
+  // Files of the play screen.
+  static constexpr const char* kLogoScene = "c_logo";
+  static constexpr const char* kPointHaloScene = "c_dot_halo";
+  static constexpr const char* kDieEffect = "die_effect.plist";
+  static constexpr const char* kHomeMusic = "home_and_gameover.mp3";
+  static constexpr const char* kPlayMusic = "bgm.mp3";
+  static constexpr const char* kEndSound = "end.mp3";
+  static constexpr const char* kPickupSound = "hit.mp3";
+  static constexpr const char* kScoreIconImage = "circles_score.png";
+  static constexpr const char* kScoreIconDarkImage = "circles_score_black.png";
+  static constexpr const char* kTrailImage = "circles_quare.png";
+  static constexpr const char* kGuideImage = "circles_guide.png";
+
+  // The nine rows of the level table.
+  static std::vector<GameLevelInfo> levelTable();
+  // "LEVEL %s" of the level index + 1, two digits below 10.
+  static std::string levelText(int levelIndex);
 
   static kite::Scene* createScene();
   static CircleGame* create();
@@ -65,6 +90,7 @@ class CircleGame : public kite::Layer {
   void aboutButtonTapped(kite::Object* sender, kite::Control::EventType event);
 
   // --- score, levels, pickups and the inverted phase (CircleGameScore.cpp) ---
+  // Adds n, pops "+n" at p (worldNode coordinates), checks for a level-up.
   void showScoreNearPos(int n, const kite::Vec2& p);
   void absorbAllDots();
   void letUsDoInverse();
@@ -101,31 +127,86 @@ class CircleGame : public kite::Layer {
   int getLevelIndex() const { return levelIndex; }
   int getScore() const { return score; }
   kite::Node* getStartNode() const { return startNode; }
+  int getSavedSpeedBonus() const { return savedSpeedBonus; }
+  kite::LayerColor* getBackgroundLayer() const { return backgroundLayer; }
+  kite::LayerColor* getAbsorbFlashLayer() const { return absorbFlashLayer; }
+  kite::LayerColor* getLightBackground() const { return lightBackground; }
+  kite::LayerColor* getInverseFlashLayer() const { return inverseFlashLayer; }
+  kite::Sprite* getScoreIcon() const { return scoreIcon; }
+  kite::Sprite* getBaseSprite() const { return baseSprite; }
+  kite::ControlButton* getPauseButton() const { return pauseButton; }
+  kite::ControlButton* getPauseButtonDark() const { return pauseButtonDark; }
+  kite::Sprite* getBlueEdgeTop() const { return blueEdgeTop; }
+  kite::Sprite* getBlueEdgeBottom() const { return blueEdgeBottom; }
+  kite::Sprite* getRedEdgeTop() const { return redEdgeTop; }
+  kite::Sprite* getRedEdgeBottom() const { return redEdgeBottom; }
 
  private:
+  friend struct CircleGameProbe;  // tests
+
+  // Why the dot dies this frame.
+  enum class Death { None, FadedCircle, DeadlyCircle, Wall, Fall };
+
   // CircleGame.cpp
+  void buildEdges();
+  void buildBackdropLayers();
   void buildHud();
   void buildStartNode();
+  kite::Node* readSceneFile(const std::string& name);
+  void firstTap();
   void startStep();
-  void launchDot();
+  // The ridden circle fades out 0.5 s from now and hides.
+  void fadeAway(GameCircle* circle);
+  void launchDot(GameCircle* circle);
 
   // CircleGameStep.cpp: the steps of the per-frame call, in its order.
   void streamChunks();
+  bool addChunk();
   void turnCircles(float dt);
-  // Sets deathFlag on a hidden ridden circle or a deadly contact.
-  void stepDot(float dt, bool& deathFlag);
+  Death stepDot(float dt);
   void followDot(float dt);
-  void checkSideWalls(bool& deathFlag) const;
-  void runDeathSequence();
+  Death checkSideWalls() const;
+  void runDeathSequence(Death death);
   void removePassedChunks();
+  // Clears the dot's circles that belong to a chunk about to go.
+  void forgetCirclesOf(const kite::Node* chunk);
   void stepTrail(float dt);
+  void releaseFromLauncher(GameCircle* launcher, float savedSpeed);
+  // A node's position carried through its parent into worldNode.
+  kite::Vec2 inWorldNode(const kite::Node* node) const;
+  GameCircle* firstCircle() const;
+  static std::string kindName(const GameCircle* circle);
+  // Calls visit on every circle of every chunk in allExistCircles' order
+  // until it answers true; true when it did.
+  template <class Visit>
+  bool visitCircles(Visit&& visit) const {
+    for (kite::Node* chunk : chunks) {
+      for (kite::Node* child : chunk->getChildren()) {
+        if (GameCircle* circle = dynamic_cast<GameCircle*>(child)) {
+          if (visit(circle)) return true;
+          continue;
+        }
+        for (kite::Node* inner : child->getChildren())
+          if (GameCircle* circle = dynamic_cast<GameCircle*>(inner))
+            if (visit(circle)) return true;
+      }
+    }
+    return false;
+  }
 
-  // CircleGameScore.cpp: the steps of the per-frame call.
+  // CircleGameScore.cpp: the steps of the per-frame call and their parts.
   void updateLabels();
   void climbStep(float height);
   void takePickups();
+  static bool isPointPickup(const kite::Node* pickup);
+  void checkLevelUp();
+  void showLevelUp(const kite::Vec2& at);
+  void logLevelUp() const;
   void stepInverseTimer(float dt);
+  // The flash that opens (true) or closes the inverted phase.
+  void runInverseFlash(bool opening);
 
+  int firstChunkDraws = 1;
   float circleFadeTime = 4.5f;
   std::vector<GameLevelInfo> levels;
   bool isStarted = true;
