@@ -245,7 +245,6 @@ class CircleGame : public kite::Layer {
   // --- game over, panel buttons and pause menu: constants and state
   // (CircleGameButtons.cpp) ---
  public:
-  static constexpr const char* kGameOverMusic = "home_and_gameover.mp3";
   static constexpr const char* kBestFormat = "BEST %d";
   static constexpr const char* kNewBestParticles = "bestscore.plist";
   static constexpr const char* kNoBestPicture = "circles_gameover.png";

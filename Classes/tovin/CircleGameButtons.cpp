@@ -28,7 +28,7 @@ PauseMenu* pauseMenuOf(const kite::RefPtr<kite::Object>& control) {
 }  // namespace
 
 void CircleGame::showGameOver() {
-  kite::Audio::shared().playBackgroundMusic(kGameOverMusic, false);
+  kite::Audio::shared().playBackgroundMusic(kHomeMusic, false);
   isStarted = false;
   GameOverPanel::Options options;
   options.score = score;

@@ -35,7 +35,7 @@ struct TovinScene {
   explicit TovinScene(testing_support::HarnessOptions options = panel_test::upright())
       : env(options) {
     // The music as a fixture, so the run does not hang on the play screen's.
-    env.h.writeResource(CircleGame::kGameOverMusic, "music");
+    env.h.writeResource(CircleGame::kHomeMusic, "music");
     scene = CircleGame::createScene();
     env.h.runScene(scene);
     game = panel_test::findNode<CircleGame>(scene);
