@@ -148,11 +148,13 @@ TEST_P(CircleGameShareTest, ThePanelsButtonsSendTheRunsShareTextRateAndRank) {
   if (c.os != 3) expected.push_back(bridgeText("popRank"));
   EXPECT_EQ(sentMessages(), expected);
   if (c.language == 0) {
+    // The score at the tap: pickups near the dot still count after the end.
     kite::PlatformChannel::shared().clearRecord();
     t.env.h.tap(panel_test::worldOf(panel->getChildByTag(GameOverPanel::kShareTag)));
-    EXPECT_EQ(sentMessages(), std::vector<std::string>{bridgeText(
-                                  "popShare", "{\"word\":\"Oh my GOD!I get 46 pts in #" + c.title +
-                                                  "# Download NOW:" + c.page + "\"}")});
+    EXPECT_EQ(sentMessages(),
+              std::vector<std::string>{bridgeText(
+                  "popShare", "{\"word\":\"Oh my GOD!I get " + std::to_string(t.game->getScore()) +
+                                  " pts in #" + c.title + "# Download NOW:" + c.page + "\"}")});
   }
 }
 
