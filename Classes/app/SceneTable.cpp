@@ -1,6 +1,7 @@
 #include "SceneTable.h"
 
 #include "CircleGame.h"
+#include "CirclesMain.h"
 #include "EWGame.h"
 #include "EWLogoScene.h"
 #include "EWOpenAnimationLayer.h"
@@ -29,6 +30,7 @@ const Row kRows[] = {
     {"NomGameScene", &NomGameScene::createScene, SceneTable::kNomvaleResources},
     {"QFShop", &QFShop::createScene},
     {"CircleGame", &CircleGame::createScene, SceneTable::kTovinResources},
+    {"CirclesMain", &CirclesMain::createScene, SceneTable::kTovinResources},
 };
 
 }  // namespace

@@ -12,17 +12,13 @@
 
 namespace {
 
-// The node, its children and their children, each child before its own
-// children, as the games pause them (kPauseLevels levels below the layer).
-void applyBelow(kite::Node* layer, void (kite::Node::*apply)()) {
-  for (kite::Node* child : layer->getChildren()) {
-    for (kite::Node* grandchild : child->getChildren()) {
-      (grandchild->*apply)();
-      for (kite::Node* greatGrandchild : grandchild->getChildren()) (greatGrandchild->*apply)();
-    }
-    (child->*apply)();
-  }
-  (layer->*apply)();
+// Pauses the node's subtree, each node after its children, skipping nodes
+// that are paused already; appends what it paused.
+void pauseTree(kite::Node* node, kite::RefVector<kite::Node>& paused) {
+  for (kite::Node* child : node->getChildren()) pauseTree(child, paused);
+  if (node->isPaused()) return;
+  node->pause();
+  paused.pushBack(node);
 }
 
 void showSwitch(kite::Object* sender, bool on, const char* which) {
@@ -34,8 +30,6 @@ void showSwitch(kite::Object* sender, bool on, const char* which) {
 }
 
 }  // namespace
-
-static_assert(PauseMenu::kPauseLevels == 3, "applyBelow walks three levels");
 
 PauseMenu* PauseMenu::create(kite::Node* layer, const Options& options) {
   return kite::create<PauseMenu>(layer, options);
@@ -77,8 +71,7 @@ bool PauseMenu::open(const Handlers& handlers, bool freezePlay) {
     };
   }
 
-  playFrozen_ = freezePlay;
-  if (freezePlay) pausePlay(layer_);
+  if (freezePlay) pausedPlay_ = pausePlay(layer_);
   if (world_) world_->setSpeed(0);
   if (options_.pauseEffects) kite::Audio::shared().pauseAllEffects();
 
@@ -128,8 +121,9 @@ void PauseMenu::close() {
   menu->removeFromParent();
   dim_ = nullptr;
   menu_ = nullptr;
-  if (playFrozen_) resumePlay(layer_);
-  playFrozen_ = false;
+  const PausedPlay paused = pausedPlay_;
+  pausedPlay_ = PausedPlay();
+  resumePlay(layer_, paused);
 }
 
 void PauseMenu::switchMusic(kite::Object* sender) const {
@@ -159,10 +153,18 @@ bool PauseMenu::storeBestIfHigher(int score) {
   return true;
 }
 
-void PauseMenu::pausePlay(kite::Node* layer) {
-  if (layer) applyBelow(layer, &kite::Node::pause);
+PauseMenu::PausedPlay PauseMenu::pausePlay(kite::Node* layer) {
+  PausedPlay paused;
+  if (!layer) return paused;
+  for (kite::Node* child : layer->getChildren()) pauseTree(child, paused.below);
+  if (!layer->isPaused()) {
+    layer->pause();
+    paused.layer = true;
+  }
+  return paused;
 }
 
-void PauseMenu::resumePlay(kite::Node* layer) {
-  if (layer) applyBelow(layer, &kite::Node::resume);
+void PauseMenu::resumePlay(kite::Node* layer, const PausedPlay& paused) {
+  for (kite::Node* node : paused.below) node->resume();
+  if (layer && paused.layer) layer->resume();
 }

@@ -5,10 +5,11 @@
 // the handlers of the four tagged buttons (music, sound, home, continue).
 //
 // Opening dims the layer with a black layer that takes every touch, pauses
-// the layer's children down to three levels and then the layer (its
-// per-frame call, actions, timers and touch handlers), pauses the music and
-// shows the menu at the visible centre with the switches at opacity 255
-// (on) or 100 (off). Closing (continue) undoes it in the same order. A menu
+// every node of the layer's tree that is not paused already, however deep,
+// and then the layer (their per-frame calls, actions, timers and touch
+// handlers), pauses the music and shows the menu at the visible centre with
+// the switches at opacity 255 (on) or 100 (off). Closing (continue) resumes
+// exactly the nodes the opening paused, in the same order. A menu
 // file without a tagged button logs it and leaves the button out; a file
 // that cannot be read logs it and pauses nothing.
 #pragma once
@@ -17,11 +18,11 @@
 #include <type_traits>
 
 #include "kite/Control.h"
+#include "kite/Node.h"
 #include "kite/Object.h"
 
 namespace kite {
 class LayerColor;
-class Node;
 class PhysicsWorld;
 }  // namespace kite
 
@@ -39,8 +40,6 @@ class PauseMenu : public kite::Object {
   // A switch shows its state by opacity.
   static constexpr uint8_t kOnOpacity = 255;
   static constexpr uint8_t kOffOpacity = 100;
-  // Levels of children below the layer that pause with it.
-  static constexpr int kPauseLevels = 3;
   static constexpr const char* kTouchLog = "touch menu";
 
   // Stored settings shared by every game: switches default to on, the best
@@ -118,10 +117,19 @@ class PauseMenu : public kite::Object {
   static bool storeBestIfHigher(int score);
   static uint8_t switchOpacity(bool on) { return on ? kOnOpacity : kOffOpacity; }
 
-  // Each child of the layer after its children and their children (three
-  // levels), then the layer itself; resume walks the same order.
-  static void pausePlay(kite::Node* layer);
-  static void resumePlay(kite::Node* layer);
+  // What pausePlay paused: the nodes below the layer, each after its
+  // children, retained; and whether the layer itself, which is not retained
+  // (it keeps the menu that keeps this).
+  struct PausedPlay {
+    kite::RefVector<kite::Node> below;
+    bool layer = false;
+  };
+  // Pauses every node of the layer's tree that is not paused already, each
+  // after its children, the layer last, so that nothing however deep in
+  // the play runs while the menu is open. resumePlay resumes exactly those,
+  // in the same order, so a node that was paused on its own stays paused.
+  static PausedPlay pausePlay(kite::Node* layer);
+  static void resumePlay(kite::Node* layer, const PausedPlay& paused);
 
  private:
   void bind(int tag, const kite::Control::Handler& handler, const char* role);
@@ -131,5 +139,6 @@ class PauseMenu : public kite::Object {
   kite::RefPtr<kite::PhysicsWorld> world_;
   kite::RefPtr<kite::LayerColor> dim_;
   kite::RefPtr<kite::Node> menu_;
-  bool playFrozen_ = false;
+  // What open() paused, for close() to resume.
+  PausedPlay pausedPlay_;
 };

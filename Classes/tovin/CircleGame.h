@@ -241,4 +241,31 @@ class CircleGame : public kite::Layer {
   kite::Sprite* blueEdgeBottom = nullptr;
   kite::Sprite* redEdgeTop = nullptr;
   kite::Sprite* redEdgeBottom = nullptr;
+
+  // --- game over, panel buttons and pause menu: constants and state
+  // (CircleGameButtons.cpp) ---
+ public:
+  static constexpr const char* kBestFormat = "BEST %d";
+  static constexpr const char* kNewBestParticles = "bestscore.plist";
+  static constexpr const char* kNoBestPicture = "circles_gameover.png";
+  static const kite::Color3B kFinalScoreColor;
+  static constexpr float kReplayFade = 0.3f;
+  // The pause menu's switches turn the music and the effects on at these.
+  static constexpr float kPauseMusicVolume = 1.0f;
+  static constexpr float kPauseEffectsVolume = 0.5f;
+  // The share text's title by language, and the store pages (settings).
+  static constexpr const char* kTitle = "TOVIN";
+  static constexpr const char* kChineseTitleSetting = "tovin.chineseTitle";
+  static constexpr const char* kJapaneseTitleSetting = "tovin.japaneseTitle";
+  static constexpr const char* kStorePageSetting = "tovin.storePage.android";
+  static constexpr const char* kStorePageOtherSetting = "tovin.storePage.other";
+
+  // The share text of the run: its score, the title and the store page.
+  std::string shareText() const;
+  kite::LayerColor* getPauseDimLayer() const { return pauseDimLayer; }
+
+ private:
+  friend struct CircleGameButtonsAccess;
+  // The open (or last) pause menu; a PauseMenu.
+  kite::RefPtr<kite::Object> pauseControl;
 };

@@ -10,6 +10,7 @@
 
 #include "Harness.h"
 #include "QFHelper.h"
+#include "kite/Actions.h"
 #include "kite/Audio.h"
 #include "kite/ControlButton.h"
 #include "kite/FileUtils.h"
@@ -108,7 +109,7 @@ TEST(PauseMenuTest, OpeningDimsTheLayerAndShowsTheMenuAtTheCentre) {
   }
 }
 
-TEST(PauseMenuTest, OpeningFreezesThreeLevelsTheLayerTheWorldAndTheMusic) {
+TEST(PauseMenuTest, OpeningFreezesTheWholeTreeTheLayerTheWorldAndTheMusic) {
   PauseEnv env;
   const unsigned effect = kite::Audio::shared().playEffect("music.mp3");
   PauseMenu::Options options;
@@ -117,8 +118,8 @@ TEST(PauseMenuTest, OpeningFreezesThreeLevelsTheLayerTheWorldAndTheMusic) {
   ASSERT_TRUE(env.menu(options)->open(env.counting()));
 
   EXPECT_TRUE(env.layer->isPaused());
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(env.levels[i]->isPaused()) << "level " << i + 1;
-  EXPECT_FALSE(env.levels[3]->isPaused());
+  // However deep: a node four levels down could otherwise still end the run.
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(env.levels[i]->isPaused()) << "level " << i + 1;
   EXPECT_FALSE(env.kept->getDim()->isPaused());
   EXPECT_FALSE(env.kept->getMenu()->isPaused());
   EXPECT_EQ(env.scene->getPhysicsWorld()->getSpeed(), 0);
@@ -259,6 +260,59 @@ TEST(PauseMenuTest, ContinueUndoesTheFreezeButLeavesEffectsPaused) {
 
   menu->close();                            // closed already: nothing
   ASSERT_TRUE(menu->open(env.counting()));  // and it opens again
+}
+
+TEST(PauseMenuTest, NothingDeepInThePlayActsWhileOpen) {
+  PauseEnv env;
+  int fired = 0;
+  env.levels[3]->runAction(kite::Sequence::create(kite::DelayTime::create(0.1f),
+                                                  kite::CallFunc::create([&fired] { ++fired; })));
+  PauseMenu* menu = env.menu();
+  ASSERT_TRUE(menu->open(env.counting()));
+  env.h.stepSeconds(0.5);
+  EXPECT_EQ(fired, 0);
+  menu->close();
+  env.h.stepSeconds(0.2);
+  EXPECT_EQ(fired, 1);
+}
+
+TEST(PauseMenuTest, ContinueResumesOnlyWhatTheMenuPaused) {
+  PauseEnv env;
+  // Paused on its own before the menu opened (a circle held while the
+  // colours are inverted): it stays paused after continue.
+  env.levels[1]->pause();
+  PauseMenu* menu = env.menu();
+  ASSERT_TRUE(menu->open(env.counting()));
+  for (kite::Node* level : env.levels) EXPECT_TRUE(level->isPaused());
+  menu->close();
+  EXPECT_FALSE(env.layer->isPaused());
+  EXPECT_FALSE(env.levels[0]->isPaused());
+  EXPECT_TRUE(env.levels[1]->isPaused());
+  EXPECT_FALSE(env.levels[2]->isPaused());
+  EXPECT_FALSE(env.levels[3]->isPaused());
+}
+
+TEST(PauseMenuTest, PausePlayGoesChildrenFirstAndSkipsWhatIsPausedAlready) {
+  PauseEnv env;
+  kite::Node* sibling = kite::Node::create();
+  env.layer->addChild(sibling);
+  env.levels[2]->pause();
+  const PauseMenu::PausedPlay paused = PauseMenu::pausePlay(env.layer);
+  const std::vector<kite::Node*> expected = {env.levels[3], env.levels[1], env.levels[0], sibling};
+  EXPECT_EQ(paused.below.raw(), expected);
+  EXPECT_TRUE(paused.layer);
+  EXPECT_TRUE(env.layer->isPaused());
+  PauseMenu::resumePlay(env.layer, paused);
+  for (kite::Node* node : expected) EXPECT_FALSE(node->isPaused());
+  EXPECT_FALSE(env.layer->isPaused());
+  EXPECT_TRUE(env.levels[2]->isPaused());
+  EXPECT_TRUE(PauseMenu::pausePlay(nullptr).below.empty());
+  // A layer paused already is left to whoever paused it.
+  env.layer->pause();
+  const PauseMenu::PausedPlay again = PauseMenu::pausePlay(env.layer);
+  EXPECT_FALSE(again.layer);
+  PauseMenu::resumePlay(env.layer, again);
+  EXPECT_TRUE(env.layer->isPaused());
 }
 
 TEST(PauseMenuTest, TappingTheButtonsRunsTheirHandlersWithTheButtonAsSender) {
