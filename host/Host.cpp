@@ -105,6 +105,12 @@ bool Host::setUp() {
   }
 
   kite::FileUtils& files = kite::FileUtils::shared();
+  struct stat root {};
+  if (::stat(options_.resourceDir.c_str(), &root) != 0 || !S_ISDIR(root.st_mode)) {
+    std::fprintf(stderr, "host: resource root '%s' is not a directory (see --resources)\n",
+                 options_.resourceDir.c_str());
+    return false;
+  }
   if (!files.createDirectory(options_.writableDir)) {
     std::fprintf(stderr, "host: cannot create writable directory '%s'\n",
                  options_.writableDir.c_str());

@@ -111,10 +111,18 @@ TEST_F(HostStartOptionsTest, GameSceneReadsItsOwnRootUnlessResourcesIsGiven) {
   const std::string ownRoot = std::string(KITE_DEMO_RESOURCES) + "-nomvale";
   struct stat st {};
   ASSERT_EQ(::stat(ownRoot.c_str(), &st), 0) << ownRoot << " is not generated";
+  const std::string common =
+      "--start-time 2026-03-01T08:00:00Z --log-frames --frame 480x320 "
+      "--seconds 0.5 --scene NomGameScene --writable " +
+      writable();
+  // Without that root where it is looked for, the host says so and stops.
+  const HostRun none = runHost(common, dir);
+  EXPECT_EQ(none.exitCode(), 2) << none.output;
+  EXPECT_NE(none.output.find("host: resource root 'resources-nomvale' is not a directory"),
+            std::string::npos)
+      << none.output;
+
   ASSERT_EQ(::symlink(ownRoot.c_str(), (dir + "/resources-nomvale").c_str()), 0);
-  const std::string common = "--start-time 2026-03-01T08:00:00Z --log-frames --frame 480x320 "
-                             "--seconds 0.5 --scene NomGameScene --writable " +
-                             writable();
   const HostRun own = runHost(common, dir);
   ASSERT_EQ(own.exitCode(), 0) << own.output;
   EXPECT_NE(own.output.find("I/host: --scene NomGameScene reads the nomvale resources in "
