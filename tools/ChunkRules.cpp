@@ -12,6 +12,7 @@
 #include "CircleType5.h"
 #include "CircleType6.h"
 #include "GameCircle.h"
+#include "NodePaths.h"
 #include "kite/Node.h"
 #include "kite/Sprite.h"
 
@@ -28,34 +29,10 @@ constexpr kite::Color3B kAbsorbColour{132, 242, 0};
 constexpr float kSideBand = 10;
 constexpr float kViewWidth = 480;
 
-std::string component(const rapidjson::Value& entry, size_t index, bool isRoot) {
-  if (!entry.IsObject()) return "[" + std::to_string(index) + "]";
-  auto id = entry.FindMember("id");
-  if (id != entry.MemberEnd() && id->value.IsString() && id->value.GetStringLength() > 0)
-    return id->value.GetString();
-  auto kind = entry.FindMember("kind");
-  const std::string k =
-      kind != entry.MemberEnd() && kind->value.IsString() ? kind->value.GetString() : "?";
-  return isRoot ? k : k + "[" + std::to_string(index) + "]";
-}
-
-// The file's class of an entry, empty when it names none.
-std::string classOf(const rapidjson::Value& entry) {
-  if (!entry.IsObject()) return {};
-  auto cls = entry.FindMember("class");
-  return cls != entry.MemberEnd() && cls->value.IsString() ? cls->value.GetString() : "";
-}
-
 class Checker {
  public:
   Checker(kite::Node* root, const std::string& json, const std::string& file)
-      : root_(root), file_(file) {
-    doc_.Parse(json.c_str(), json.size());
-    if (!doc_.HasParseError() && doc_.IsObject()) {
-      auto entry = doc_.FindMember("root");
-      if (entry != doc_.MemberEnd()) map(root, entry->value, component(entry->value, 0, true));
-    }
-  }
+      : root_(root), paths_(root, json, NodePaths::Follow::All), file_(file) {}
 
   std::vector<kite::SceneIssue> run() {
     if (root_->getContentSize().height <= 0)
@@ -72,32 +49,11 @@ class Checker {
   }
 
  private:
-  void map(const kite::Node* node, const rapidjson::Value& entry, const std::string& path) {
-    paths_[node] = path;
-    classes_[node] = classOf(entry);
-    if (!entry.IsObject()) return;
-    auto children = entry.FindMember("children");
-    if (children == entry.MemberEnd() || !children->value.IsArray()) return;
-    const auto& nodes = node->getChildren();
-    const auto& entries = children->value.GetArray();
-    if (nodes.size() != entries.Size()) return;
-    for (rapidjson::SizeType i = 0; i < entries.Size(); ++i)
-      map(nodes.at(i), entries[i], path + "/" + component(entries[i], i, false));
-  }
-
-  std::string pathOf(const kite::Node* node) const {
-    auto it = paths_.find(node);
-    if (it != paths_.end()) return it->second;
-    const kite::Node* parent = node->getParent();
-    if (!parent) return "?";
-    return pathOf(parent) + "/[" + std::to_string(parent->getChildren().indexOf(node)) + "]";
-  }
-
   void report(Severity severity, const kite::Node* node, const std::string& message) {
     kite::SceneIssue issue;
     issue.severity = severity;
     issue.file = file_;
-    issue.path = pathOf(node);
+    issue.path = paths_.of(node);
     issue.message = message;
     issues_.push_back(std::move(issue));
   }
@@ -154,7 +110,7 @@ class Checker {
   // A node the file names as a circle class that the reader could not make
   // one of (the class is not registered): the game would not see a circle.
   void checkNotCircle(kite::Node* node) {
-    const std::string cls = classes_[node];
+    const std::string cls = paths_.classOf(node);
     if (cls.rfind("CircleType", 0) == 0 && !dynamic_cast<GameCircle*>(node))
       report(Severity::Error, node,
              "class \"" + cls + "\" is no circle class (CircleType1 to CircleType" +
@@ -189,7 +145,7 @@ class Checker {
   void needSprite(GameCircle* circle, int tag, const char* what) {
     if (circle->getChildByTag<kite::Sprite>(tag)) return;
     report(Severity::Error, circle,
-           std::string(classes_[circle]) + " without " + what + " (a sprite child with tag " +
+           std::string(paths_.classOf(circle)) + " without " + what + " (a sprite child with tag " +
                std::to_string(tag) + ")");
   }
 
@@ -211,10 +167,8 @@ class Checker {
   }
 
   kite::Node* root_;
+  NodePaths paths_;
   std::string file_;
-  rapidjson::Document doc_;
-  std::map<const kite::Node*, std::string> paths_;
-  std::map<const kite::Node*, std::string> classes_;
   std::vector<kite::SceneIssue> issues_;
 };
 

@@ -9,6 +9,7 @@
 #include "EWCrashingBoom.h"
 #include "EWGame.h"
 #include "EWGroundStab.h"
+#include "NodePaths.h"
 #include "QFHelper.h"
 #include "QFTrigger.h"
 #include "kite/Node.h"
@@ -27,65 +28,10 @@ class LevelProbe : public EWGame {
   ~LevelProbe() override { levelNode = nullptr; }
 };
 
-std::string component(const rapidjson::Value& entry, size_t index, bool isRoot) {
-  if (entry.IsObject()) {
-    auto id = entry.FindMember("id");
-    if (id != entry.MemberEnd() && id->value.IsString() && id->value.GetStringLength() > 0)
-      return id->value.GetString();
-    auto kind = entry.FindMember("kind");
-    const std::string k =
-        kind != entry.MemberEnd() && kind->value.IsString() ? kind->value.GetString() : "?";
-    return isRoot ? k : k + "[" + std::to_string(index) + "]";
-  }
-  return "[" + std::to_string(index) + "]";
-}
-
-// Node paths as the reader writes them, by walking the file's entries beside
-// the graph. Only plain groups are followed: other kinds add children of
-// their own, so their entries no longer line up with the nodes.
-class Paths {
- public:
-  Paths(kite::Node* root, const std::string& json) {
-    rapidjson::Document doc;
-    doc.Parse(json.c_str(), json.size());
-    if (doc.HasParseError() || !doc.IsObject()) return;
-    auto entry = doc.FindMember("root");
-    if (entry != doc.MemberEnd()) map(root, entry->value, component(entry->value, 0, true));
-  }
-
-  std::string of(const kite::Node* node) const {
-    auto it = paths_.find(node);
-    if (it != paths_.end()) return it->second;
-    const kite::Node* parent = node->getParent();
-    if (!parent) return "?";
-    return of(parent) + "/[" + std::to_string(parent->getChildren().indexOf(node)) + "]";
-  }
-
- private:
-  void map(const kite::Node* node, const rapidjson::Value& entry, const std::string& path) {
-    paths_[node] = path;
-    if (!entry.IsObject()) return;
-    auto kind = entry.FindMember("kind");
-    auto children = entry.FindMember("children");
-    if (kind == entry.MemberEnd() || !kind->value.IsString() || children == entry.MemberEnd() ||
-        !children->value.IsArray())
-      return;
-    const std::string k = kind->value.GetString();
-    if (k != "node" && k != "layer" && k != "sprite") return;
-    const auto& nodes = node->getChildren();
-    const auto& entries = children->value.GetArray();
-    if (nodes.size() != entries.Size()) return;
-    for (rapidjson::SizeType i = 0; i < entries.Size(); ++i)
-      map(nodes.at(i), entries[i], path + "/" + component(entries[i], i, false));
-  }
-
-  std::map<const kite::Node*, std::string> paths_;
-};
-
 class Checker {
  public:
   Checker(kite::Node* root, const std::string& json, const std::string& file)
-      : root_(root), paths_(root, json), file_(file) {}
+      : root_(root), paths_(root, json, NodePaths::Follow::PlainGroups), file_(file) {}
 
   std::vector<kite::SceneIssue> run() {
     kite::RefPtr<LevelProbe> probe = kite::RefPtr<LevelProbe>::adopt(new LevelProbe(root_));
@@ -243,7 +189,7 @@ class Checker {
   }
 
   kite::Node* root_;
-  Paths paths_;
+  NodePaths paths_;
   std::string file_;
   LevelProbe* probe_ = nullptr;
   std::vector<kite::SceneIssue> issues_;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "NodePaths.h"
 #include "NomWaveLayout.h"
 #include "kite/Node.h"
 
@@ -17,53 +18,6 @@ std::string number(float value) {
   std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
   return text;
 }
-
-// Node paths as the reader writes them: ids, else kind[index]; a layout is
-// plain nodes, so the file's entries line up with the graph.
-class Paths {
- public:
-  Paths(const kite::Node* root, const std::string& json) {
-    rapidjson::Document doc;
-    doc.Parse(json.c_str(), json.size());
-    if (doc.HasParseError() || !doc.IsObject()) return;
-    auto entry = doc.FindMember("root");
-    if (entry != doc.MemberEnd()) map(root, entry->value, name(entry->value, 0, true));
-  }
-
-  std::string of(const kite::Node* node) const {
-    auto it = paths_.find(node);
-    if (it != paths_.end()) return it->second;
-    const kite::Node* parent = node->getParent();
-    if (!parent) return "?";
-    return of(parent) + "/[" + std::to_string(parent->getChildren().indexOf(node)) + "]";
-  }
-
- private:
-  static std::string name(const rapidjson::Value& entry, size_t index, bool isRoot) {
-    if (!entry.IsObject()) return "[" + std::to_string(index) + "]";
-    auto id = entry.FindMember("id");
-    if (id != entry.MemberEnd() && id->value.IsString() && id->value.GetStringLength() > 0)
-      return id->value.GetString();
-    auto kind = entry.FindMember("kind");
-    const std::string k =
-        kind != entry.MemberEnd() && kind->value.IsString() ? kind->value.GetString() : "?";
-    return isRoot ? k : k + "[" + std::to_string(index) + "]";
-  }
-
-  void map(const kite::Node* node, const rapidjson::Value& entry, const std::string& path) {
-    paths_[node] = path;
-    if (!entry.IsObject()) return;
-    auto children = entry.FindMember("children");
-    if (children == entry.MemberEnd() || !children->value.IsArray()) return;
-    const auto& nodes = node->getChildren();
-    const auto& entries = children->value.GetArray();
-    if (nodes.size() != entries.Size()) return;
-    for (rapidjson::SizeType i = 0; i < entries.Size(); ++i)
-      map(nodes.at(i), entries[i], path + "/" + name(entries[i], i, false));
-  }
-
-  std::map<const kite::Node*, std::string> paths_;
-};
 
 bool segmentsCross(const kite::Vec2& a, const kite::Vec2& b, const kite::Vec2& c,
                    const kite::Vec2& d) {
@@ -105,7 +59,7 @@ const Group kGroups[] = {{NomWaveLayout::kTagLeftRocks, "left"},
 class Checker {
  public:
   Checker(kite::Node* root, const std::string& json, const std::string& file)
-      : root_(root), paths_(root, json), file_(file) {}
+      : root_(root), paths_(root, json, NodePaths::Follow::All), file_(file) {}
 
   std::vector<kite::SceneIssue> run() {
     const kite::Node* marker = root_->getChildByTag(NomWaveLayout::kTagMarker);
@@ -209,7 +163,7 @@ class Checker {
   }
 
   kite::Node* root_;
-  Paths paths_;
+  NodePaths paths_;
   std::string file_;
   std::vector<kite::SceneIssue> issues_;
 };
