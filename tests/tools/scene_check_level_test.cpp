@@ -12,27 +12,14 @@
 #include "EWBlock.h"
 #include "EWGame.h"
 #include "Harness.h"
+#include "scene_check_run.h"
 
 namespace {
 
-struct CheckRun {
-  int exitCode = -1;
-  std::string output;
-};
+using testing_support::CheckRun;
 
 CheckRun sceneCheck(const std::string& args) {
-  CheckRun r;
-  const std::string cmd = std::string(SCENE_CHECK_BINARY) + " --root " + KITE_DEMO_RESOURCES +
-                          " --search-path publish --search-path misc_res --resolution "
-                          "resources-iphonehd " +
-                          args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
-  const int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return testing_support::runSceneCheck(KITE_DEMO_RESOURCES, args);
 }
 
 std::string tag(int t) { return ",\"tag\":" + std::to_string(t); }
@@ -73,16 +60,9 @@ std::string level(const std::string& children) {
 const std::string kPath =
     block(-60, 0, "1") + "," + block(0, 0, "2") + "," + block(60, 0, "1", tag(EWBlock::kTagGoal));
 
-class SceneCheckLevelTest : public ::testing::Test {
+class SceneCheckLevelTest : public testing_support::SceneCheckFiles {
  protected:
-  void SetUp() override { dir = testing_support::makeTempDir("kite-scenecheck-"); }
-  void TearDown() override { testing_support::removeTree(dir); }
-  std::string write(const std::string& text) {
-    const std::string path = dir + "/level_test.scene";
-    std::ofstream(path) << text;
-    return path;
-  }
-  std::string dir;
+  std::string write(const std::string& text) const { return writeNamed("level_test.scene", text); }
 };
 
 TEST_F(SceneCheckLevelTest, BrokenRulesAreErrorsWithTheNodePath) {

@@ -11,25 +11,14 @@
 
 #include "Harness.h"
 #include "NomWaveLayout.h"
+#include "scene_check_run.h"
 
 namespace {
 
-struct CheckRun {
-  int exitCode = -1;
-  std::string output;
-};
+using testing_support::CheckRun;
 
 CheckRun sceneCheck(const std::string& args) {
-  CheckRun r;
-  const std::string cmd = std::string(SCENE_CHECK_BINARY) + " --root " + KITE_DEMO_RESOURCES +
-                          "-nomvale --search-path publish " + args + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.output.append(buf, n);
-  const int status = pclose(p);
-  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return testing_support::runSceneCheck(KITE_DEMO_RESOURCES, args);
 }
 
 std::string num(float v) {
@@ -76,16 +65,9 @@ std::string layout(const std::string& children) {
   return R"({"version":1,"root":{"kind":"node","children":[)" + children + "]}}";
 }
 
-class SceneCheckWaveTest : public ::testing::Test {
+class SceneCheckWaveTest : public testing_support::SceneCheckFiles {
  protected:
-  void SetUp() override { dir = testing_support::makeTempDir("kite-wavecheck-"); }
-  void TearDown() override { testing_support::removeTree(dir); }
-  std::string write(const std::string& text) {
-    const std::string path = dir + "/wave_test.scene";
-    std::ofstream(path) << text;
-    return path;
-  }
-  std::string dir;
+  std::string write(const std::string& text) const { return writeNamed("wave_test.scene", text); }
 };
 
 TEST_F(SceneCheckWaveTest, BrokenLayoutsAreErrorsWithTheNodePath) {
