@@ -37,13 +37,7 @@ struct PlayEnv {
   explicit PlayEnv(testing_support::HarnessOptions options = testing_support::HarnessOptions())
       : h(options) {
     QFHelper::resetForTesting();
-    kite::FileUtils& files = kite::FileUtils::shared();
-    files.setResourceRoot(KITE_DEMO_RESOURCES);
-    files.addSearchPath(h.resourceDir());
-    files.addSearchPath("publish");
-    files.addSearchPath("misc_res");
-    files.addResolutionDirectory("resources-iphonehd");
-    kite::SceneManager::shared().setContentScaleFactor(2);
+    h.useGameResources(KITE_DEMO_RESOURCES);
     audio = &kite::Audio::shared().useRecordingBackend();
   }
   ~PlayEnv() { QFHelper::resetForTesting(); }

@@ -26,13 +26,7 @@ inline testing_support::HarnessOptions portrait() {
 struct NomEnv {
   explicit NomEnv(testing_support::HarnessOptions options = portrait()) : h(options) {
     QFHelper::resetForTesting();
-    kite::FileUtils& files = kite::FileUtils::shared();
-    files.setResourceRoot(KITE_NOMVALE_RESOURCES);
-    files.addSearchPath(h.resourceDir());
-    files.addSearchPath("publish");
-    files.addSearchPath("misc_res");
-    files.addResolutionDirectory("resources-iphonehd");
-    kite::SceneManager::shared().setContentScaleFactor(2);
+    h.useGameResources(KITE_NOMVALE_RESOURCES);
     audio = &kite::Audio::shared().useRecordingBackend();
   }
   ~NomEnv() { QFHelper::resetForTesting(); }

@@ -138,6 +138,16 @@ void Harness::writeResource(const std::string& relativePath, const std::string& 
   out << content;
 }
 
+void Harness::useGameResources(const std::string& root) const {
+  kite::FileUtils& files = kite::FileUtils::shared();
+  files.setResourceRoot(root);
+  files.addSearchPath(resources_);
+  files.addSearchPath("publish");
+  files.addSearchPath("misc_res");
+  files.addResolutionDirectory("resources-iphonehd");
+  kite::SceneManager::shared().setContentScaleFactor(2);
+}
+
 void Harness::restartSettings() const {
   kite::Settings::shared().close();
   kite::Settings::shared().open(writable_ + "settings.dat");

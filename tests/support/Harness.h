@@ -54,6 +54,10 @@ class Harness {
   void writeResource(const std::string& relativePath, const std::string& content) const;
   // Re-opens the stored settings as a restarted process would.
   void restartSettings() const;
+  // The launch step's look-up on a generated resource root: this harness's
+  // own fixture files first, then the root's "publish" and "misc_res"
+  // search paths with the x2 art folder, content scale factor 2.
+  void useGameResources(const std::string& root) const;
 
   kite::LogCapture& log() { return log_; }
 
