@@ -20,9 +20,9 @@ struct HostOptions {
   std::string writableDir = "writable";
   std::string resourceDir = "resources";
   bool resourceDirGiven = false;  // --resources was given
-  std::string configFile;        // default: <resources>/config.json
-  std::string bridgeReplies;     // scripted bridge replies; none by default
-  std::string bridgeTranscript;  // default: <writable>/bridge-transcript.jsonl
+  std::string configFile;         // default: <resources>/config.json
+  std::string bridgeReplies;      // scripted bridge replies; none by default
+  std::string bridgeTranscript;   // default: <writable>/bridge-transcript.jsonl
   bool quiet = false;
   bool audioLog = false;        // log every sound started
   bool logFrames = false;       // prefix log lines with the frame number

@@ -25,8 +25,8 @@ struct HostRun {
 // without quotes).
 inline HostRun runHost(const std::string& args, const std::string& cwd = "") {
   HostRun r;
-  const std::string cmd = (cwd.empty() ? "" : "cd '" + cwd + "' && ") + std::string(HOST_BINARY) +
-                          " " + args + " 2>&1";
+  const std::string cmd =
+      (cwd.empty() ? "" : "cd '" + cwd + "' && ") + std::string(HOST_BINARY) + " " + args + " 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   char buf[4096];
