@@ -3,9 +3,9 @@
 // (tests/host/scripts/tovin/): a column of circles climbed by scripted taps
 // for 40 s (launches, a landing circle, two launchers, the ring, the
 // inverted phase, level-ups and a death by a deadly circle, then the panel
-// with a new best and replay), and a single
-// circle a chunk from which the dot is shot into the side wall, off the
-// bottom, and into the wall with the pause menu opened in flight.
+// with a new best and replay), and a single circle a chunk from which the
+// dot is shot into the side wall, off the bottom, and into the wall with the
+// pause menu opened in flight.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
