@@ -57,7 +57,6 @@ constexpr int kInverseFlashDepth = 3;
 constexpr float kCircleFadeDelay = 0.5f;
 constexpr float kScoreFontSize = 15;
 constexpr float kLevelFontSize = 18;
-constexpr float kReplayFade = 0.3f;
 constexpr float kFirstStepDt = 0.1f;
 constexpr float kLaunchSpeed = 380;
 constexpr float kLaunchScale = 1.4f;

@@ -86,6 +86,8 @@ GameOverPanel::Shown GameOverPanel::show(kite::Node* layer, const Options& optio
               kite::ParticleSystem::create(options.newBestParticles)) {
         layer->addChild(particles, kParticlesDepth);
         particles->setPosition(center.x, top.y + kParticlesRise);
+        kite::logTagged(kite::LogLevel::Debug, "GameOverPanel", "new best particles \"%s\"",
+                        options.newBestParticles.c_str());
       } else {
         kite::log("GameOverPanel: the particles \"%s\" could not be made",
                   options.newBestParticles.c_str());

@@ -2,9 +2,10 @@
 // the Tovin files whose chunk files are the test's own
 // (tests/host/scripts/tovin/): a column of circles climbed by scripted taps
 // for 40 s (launches, a landing circle, two launchers, the ring, the
-// inverted phase, level-ups and a death by a deadly circle), and a single
-// circle a chunk from which the dot is shot into the side wall, off the
-// bottom, and into the wall with the pause menu opened in flight.
+// inverted phase, level-ups and a death by a deadly circle, then the panel
+// with a new best and replay), and a single circle a chunk from which the
+// dot is shot into the side wall, off the bottom, and into the wall with the
+// pause menu opened in flight.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,8 +18,10 @@
 
 #include "Harness.h"
 #include "HostProcess.h"
+#include "PauseMenu.h"
 #include "kite/Image.h"
 #include "kite/Object.h"
+#include "kite/Settings.h"
 
 namespace {
 
@@ -125,7 +128,7 @@ long frameOf(const std::vector<Line>& lines, const std::string& part) {
 
 TEST_F(HostTovinPlayTest, ClimbThroughLaunchersAndTheRingIntoTheInvertedPhaseEndsOnADeadlyCircle) {
   useChunks("column.scene", "column_ring.scene");
-  const std::vector<Line> lines = play("tovin_run1.txt", 43, "f60,f2300");
+  const std::vector<Line> lines = play("tovin_run1.txt", 44, "f60,f2300");
 
   // Start screen: the dot on the first circle, the home music; play 1.5 s
   // after the first tap, with the play music.
@@ -138,6 +141,7 @@ TEST_F(HostTovinPlayTest, ClimbThroughLaunchersAndTheRingIntoTheInvertedPhaseEnd
   // the ring's gap and out of it again.
   std::vector<std::string> kinds;
   for (const Line& l : lines) {
+    if (l.text.find("D/CircleGame: replay") != std::string::npos) break;
     const size_t at = l.text.find("D/CircleGame: land on ");
     const size_t held = l.text.find("D/CircleGame: held by ");
     if (at != std::string::npos)
@@ -189,6 +193,36 @@ TEST_F(HostTovinPlayTest, ClimbThroughLaunchersAndTheRingIntoTheInvertedPhaseEnd
   EXPECT_NEAR(light.r, 234, 1);
   EXPECT_NEAR(light.g, 228, 1);
   EXPECT_NEAR(light.b, 201, 1);
+
+  // The shared panel 0.5 s after the death: a new best, stored under the
+  // best key, with its particles and the advertisement message carrying it.
+  const long over = frameOf(lines, "D/CircleGame: game over: score 188, best 188 (new best)");
+  EXPECT_EQ(over, death + 30);
+  EXPECT_EQ(frameOf(lines, "D/GameOverPanel: new best particles \"bestscore.plist\""), over);
+  std::vector<std::string> musicThen;
+  for (const Line& l : matching(lines, "audio> music "))
+    if (l.frame == over) musicThen.push_back(l.text);
+  EXPECT_EQ(musicThen, std::vector<std::string>{"audio> music home_and_gameover.mp3"});
+  std::vector<std::string> sent;
+  std::ifstream in(dir + "/w/bridge-transcript.jsonl");
+  for (std::string line; std::getline(in, line);) sent.push_back(line);
+  EXPECT_EQ(sent, std::vector<std::string>{R"({"calling_method_name":"showFullScreenAds",)"
+                                           R"("calling_method_params":{"best":"188"}})"});
+  kite::Settings& settings = kite::Settings::shared();
+  settings.open(dir + "/w/settings.dat");
+  EXPECT_EQ(settings.getIntegerForKey(PauseMenu::kBestKey, 0), 188);
+  settings.reset();
+
+  // Replay, tapped a second after the panel: a new scene, built at once,
+  // whose start screen puts the dot back on its first circle.
+  const std::vector<Line> replay = matching(lines, "D/CircleGame: replay");
+  ASSERT_EQ(replay.size(), 1u);
+  EXPECT_EQ(replay[0].frame, 2581);
+  const std::vector<Line> starts =
+      matching(lines, "D/CircleGame: land on CircleType1 at (196.2, 141.6)");
+  ASSERT_EQ(starts.size(), 2u);
+  EXPECT_EQ(starts[1].frame, replay[0].frame);
+  EXPECT_EQ(matching(lines, "D/CircleGame: dies by").size(), 1u);
 }
 
 TEST_F(HostTovinPlayTest, SideWallAndBottomKill) {
@@ -213,8 +247,9 @@ TEST_F(HostTovinPlayTest, NothingDiesWhilePausedInFlight) {
   useChunks("lone.scene");
   const std::vector<Line> lines = play("tovin_pause.txt", 8, "f300");
   EXPECT_GT(frameOf(lines, "D/CircleGame: launch from CircleType1"), 0) << output;
-  if (frameOf(lines, "touch menu") < 0)
-    GTEST_SKIP() << "the pause button opens no pause menu in this build";
+  // The tap after the pause button lands on the pause menu's dim layer.
+  EXPECT_EQ(frameOf(lines, "touch menu"), 262) << output;
+  EXPECT_EQ(frameOf(lines, "D/CircleGame: paused"), 246);
   EXPECT_TRUE(matching(lines, "D/CircleGame: dies by").empty()) << output;
 }
 
