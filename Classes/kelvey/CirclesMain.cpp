@@ -4,6 +4,7 @@
 
 #include "CDot.h"
 #include "CircleKinds.h"
+#include "GameCircle.h"
 #include "GameOverPanel.h"
 #include "PauseMenu.h"
 #include "QFHelper.h"
@@ -177,7 +178,7 @@ void CirclesMain::putDotOnCircle(CDot* dot, kite::Node* circle) {
   const kite::Vec2 center = circle->getPosition();
   dot->setRoateCenter(center);
   float radius = kDefaultRadius;
-  if (kite::Node* disc = circle->getChildByTag(kDiscTag)) {
+  if (kite::Node* disc = circle->getChildByTag(GameCircle::kTagDisc)) {
     radius = disc->getContentSize().width / 2;
     dot->setRoateAngleSpeed(getRotateSpeedPerSceondByCircle(circle));
   }

@@ -42,9 +42,9 @@ class CirclesMain : public kite::Layer {
   static constexpr float kFallLine = -10;
   static constexpr float kGameOverDelay = 0.5f;
 
-  // Tags of a chunk's nodes: a circle's disc, the nodes that turn on their
-  // own, and the two turning children of a tag 4 node.
-  static constexpr int kDiscTag = 99;
+  // Tags of a chunk's nodes (a circle's disc is GameCircle::kTagDisc): the
+  // nodes that turn on their own, and the two turning children of a tag 4
+  // node.
   static constexpr int kTurningTag = 1;
   static constexpr int kRingHolderTag = 4;
   static constexpr int kInnerRingTag = 5;

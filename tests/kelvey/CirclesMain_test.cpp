@@ -492,7 +492,7 @@ TEST(CirclesMainShippedChunkTest, TheShippedChunkMeetsKelveysRules) {
   EXPECT_GT(chunk->getContentSize().height, 0);
   ASSERT_FALSE(chunk->getChildren().empty());
   kite::Node* first = chunk->getChildren().at(0);
-  kite::Node* disc = first->getChildByTag(CirclesMain::kDiscTag);
+  kite::Node* disc = first->getChildByTag(GameCircle::kTagDisc);
   ASSERT_TRUE(disc);
   EXPECT_GT(disc->getContentSize().width, 0);
   // A circling speed of its own, so the dot goes round until the tap.
