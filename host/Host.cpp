@@ -120,7 +120,7 @@ bool Host::setUp() {
   files.setWritablePath(absolutePath(options_.writableDir));
   kite::Config::shared().load(options_.configFile.empty() ? files.getResourceRoot() + "config.json"
                                                           : options_.configFile);
-  kite::Settings::shared().open(files.getWritablePath() + "settings.dat");
+  kite::Settings::shared().open(files.getWritablePath() + kite::Settings::kStoreFile);
 
   // The real mixer, or the recorder when no audio driver opens at all.
   std::unique_ptr<kite::AudioBackend> audio = kite::createSdlAudioBackend();

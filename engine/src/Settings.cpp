@@ -271,7 +271,7 @@ struct Settings::Impl {
   }
 
   void ensureOpen() {
-    if (!opened) open(FileUtils::shared().getWritablePath() + "settings.dat");
+    if (!opened) open(FileUtils::shared().getWritablePath() + kStoreFile);
   }
 
   void load() {

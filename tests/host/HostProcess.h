@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "kite/Settings.h"
+
 namespace testing_support {
 
 struct HostRun {
@@ -91,6 +93,12 @@ inline std::vector<Step> stepsOf(const std::vector<Line>& lines,
 }
 
 // The frame a script time falls in: frame k starts at (k - 1) / 60 s.
+// The settings store a host run with --writable DIR leaves in DIR; tests
+// open it with kite::Settings::shared().open(storeFileIn(dir)).
+inline std::string storeFileIn(const std::string& writableDir) {
+  return writableDir + "/" + kite::Settings::kStoreFile;
+}
+
 inline long frameAt(double seconds) { return static_cast<long>(seconds * 60 + 0.5) + 1; }
 
 // Frames until a timer of this many seconds, counted down by the frame time

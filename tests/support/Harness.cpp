@@ -54,7 +54,7 @@ Harness::Harness(HarnessOptions options) : options_(options) {
   files.setWritablePath(writable_);
   kite::Config::shared().reset();
   kite::Settings::shared().close();
-  kite::Settings::shared().open(writable_ + "settings.dat");
+  kite::Settings::shared().open(writable_ + kite::Settings::kStoreFile);
   kite::Platform::setTargetPlatform(options_.targetOs);
   kite::Platform::setTablet(options_.tablet);
   kite::Platform::setCurrentLanguage(options_.language);
@@ -150,7 +150,7 @@ void Harness::useGameResources(const std::string& root) const {
 
 void Harness::restartSettings() const {
   kite::Settings::shared().close();
-  kite::Settings::shared().open(writable_ + "settings.dat");
+  kite::Settings::shared().open(writable_ + kite::Settings::kStoreFile);
 }
 
 }  // namespace testing_support

@@ -47,6 +47,9 @@ class Settings {
  public:
   static Settings& shared();
 
+  // Name of the store file in the writable directory.
+  static constexpr const char* kStoreFile = "settings.dat";
+
   // Uses the store file at `path` (the host passes <writable dir>/settings.dat
   // before launch). Saves pending changes of a store already open first.
   // Without a call, the first use opens <writable path>settings.dat.
