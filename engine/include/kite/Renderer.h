@@ -67,6 +67,13 @@ class Renderer {
   // for a non-positive size.
   std::vector<unsigned char> readPixels(int x, int y, int width, int height) const;
   Color4B readPixel(int x, int y) const;
+  // --- one pixel of the last completed frame ---
+  // The pixel at (x, y) of the last completed frame (frame-buffer pixels,
+  // origin bottom-left), read on its own: a game that samples a pixel or two
+  // every frame pays for those, not for fetching the whole frame. Outside
+  // the buffer, transparent black. (RendererFramePixel.cpp)
+  Color4B readFramePixel(int x, int y) const;
+
   // The last completed frame as a new (autoreleased) image, rows from the
   // top as files store them.
   Image* captureFrame() const;
