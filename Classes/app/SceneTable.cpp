@@ -7,6 +7,7 @@
 #include "EWOpenAnimationLayer.h"
 #include "EWOverAnimationLayer.h"
 #include "NomGameScene.h"
+#include "OrvikMain.h"
 #include "QFAboutUs.h"
 #include "QFLogoScene.h"
 #include "QFShop.h"
@@ -31,6 +32,7 @@ const Row kRows[] = {
     {"QFShop", &QFShop::createScene},
     {"CircleGame", &CircleGame::createScene, SceneTable::kTovinResources},
     {"CirclesMain", &CirclesMain::createScene, SceneTable::kTovinResources},
+    {"OrvikMain", &OrvikMain::createScene, SceneTable::kOrvikResources},
 };
 
 }  // namespace
