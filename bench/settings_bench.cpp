@@ -134,9 +134,12 @@ void BM_SetThousandKeys(benchmark::State& state) {
 BENCHMARK(BM_SetThousandKeys);
 
 // One frame's save after one key changed, in a store of range(0) keys,
-// alternated with the whole-file reference. The timed figure is ours; the
+// alternated with the whole-file reference (every kReferenceEvery-th frame:
+// it is two orders of magnitude slower). The timed figure is ours; the
 // counters give the medians and 99th percentiles of both ("store_*" ours,
 // "file_*" the reference).
+constexpr int kReferenceEvery = 8;
+
 void BM_EndOfFrameSaveAfterOneChange(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   TempStore store;
@@ -158,10 +161,8 @@ void BM_EndOfFrameSaveAfterOneChange(benchmark::State& state) {
     s.setIntegerForKey(key, frame);
     ours.measure([&] { s.saveIfDirty(); });
     state.SetIterationTime(ours.wall.back());
-    state.PauseTiming();
     reference.set(key, frame);
-    file.measure([&] { reference.save(); });
-    state.ResumeTiming();
+    if (frame % kReferenceEvery == 0) file.measure([&] { reference.save(); });
   }
   ours.report(state, "store");
   file.report(state, "file");
@@ -172,7 +173,7 @@ BENCHMARK(BM_EndOfFrameSaveAfterOneChange)
     ->Arg(1000)
     ->Arg(10000)
     ->UseManualTime()
-    ->Iterations(400)
+    ->Iterations(2400)
     ->Unit(benchmark::kMillisecond);
 
 // The common frame: nothing changed, so nothing is written.

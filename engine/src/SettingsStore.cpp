@@ -9,13 +9,16 @@ namespace {
 using settings_text::Entries;
 using settings_text::Entry;
 
+constexpr int kBusyWaitMs = 2000;
+
 // "KITE": a database without it is not a store.
 constexpr int kApplicationId = 0x4B495445;
 
 const char kSchema[] =
-    "CREATE TABLE settings(key BLOB PRIMARY KEY NOT NULL, kind TEXT NOT NULL,"
+    "CREATE TABLE IF NOT EXISTS settings(key BLOB PRIMARY KEY NOT NULL, kind TEXT NOT NULL,"
     " value BLOB NOT NULL) WITHOUT ROWID;"
-    "CREATE TABLE store_marks(name TEXT PRIMARY KEY NOT NULL, value BLOB) WITHOUT ROWID;";
+    "CREATE TABLE IF NOT EXISTS store_marks(name TEXT PRIMARY KEY NOT NULL, value BLOB) WITHOUT "
+    "ROWID;";
 
 bool isCorruption(int rc) {
   const int primary = rc & 0xFF;
@@ -66,6 +69,9 @@ SettingsStore::OpenResult SettingsStore::open(const std::string& path, Entries* 
     return OpenResult::Refused;
   }
   sqlite3_extended_result_codes(db_, 1);
+  // One process uses a store; another one (a tool, a test reading it) only
+  // briefly, so waiting for its lock beats failing.
+  sqlite3_busy_timeout(db_, kBusyWaitMs);
   OpenResult result = configure(problem);
   if (result == OpenResult::Ok) result = readEntries(entries, problem);
   if (result == OpenResult::Ok && !prepare(problem)) result = OpenResult::Refused;
@@ -132,7 +138,7 @@ SettingsStore::OpenResult SettingsStore::configure(std::string* problem) {
   sqlite3_wal_autocheckpoint(db_, 0);
   sqlite3_wal_hook(db_, &SettingsStore::onWalCommit, this);
   if (!empty) return OpenResult::Ok;
-  const std::string create = std::string("BEGIN;") + kSchema +
+  const std::string create = std::string("BEGIN IMMEDIATE;") + kSchema +
                              "PRAGMA application_id=" + std::to_string(kApplicationId) +
                              ";COMMIT;PRAGMA synchronous=NORMAL;";
   rc = sqlite3_exec(db_, create.c_str(), nullptr, nullptr, nullptr);
