@@ -684,8 +684,8 @@ TEST_F(SettingsTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewSet) {
   Settings::shared().close();
 
   std::map<std::string, int> seen;
-  for (const int delayMicros :
-       {0, 10, 50, 100, 200, 400, 700, 1000, 1500, 2500, 4000, 7000, 10000, 15000, 25000}) {
+  for (const int delayMicros : {0, 10, 50, 100, 200, 400, 700, 1000, 1500, 2500, 4000, 7000, 10000,
+                                15000, 25000, 40000, 70000, 100000}) {
     SCOPED_TRACE("killed after " + std::to_string(delayMicros) + " us");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
