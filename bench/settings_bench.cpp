@@ -4,7 +4,8 @@
 // same run, frame by frame: the whole store rewritten as one file and made
 // durable (temporary file, fsync, rename, directory fsync), the way a
 // single-file store saves. Each row prints the median and the 99th
-// percentile of the main thread's wall time for both, and the CPU time.
+// percentile (and the maximum) of the main thread's wall time for both, and
+// the median CPU time.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -113,6 +114,7 @@ struct Timing {
     const std::string p = prefix;
     state.counters[p + "_median_ms"] = percentile(wall, 0.5) * 1e3;
     state.counters[p + "_p99_ms"] = percentile(wall, 0.99) * 1e3;
+    state.counters[p + "_max_ms"] = percentile(wall, 1.0) * 1e3;
     state.counters[p + "_cpu_ms"] = percentile(cpu, 0.5) * 1e3;
   }
 };
