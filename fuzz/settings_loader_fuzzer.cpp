@@ -1,7 +1,9 @@
-// Feeds arbitrary bytes to the stored settings as the store file found at
-// start-up: loading (or setting a corrupt file aside), reading keys of every
-// kind, then a change and a save. A saved file must load back whole, with
-// the change, and never be set aside: that is checked after every input.
+// Feeds arbitrary bytes to the stored settings as the old single-file store
+// found next to a new database at start-up: importing it (or setting a
+// corrupt file aside), reading keys of every kind, then a change and a save.
+// A saved store must load back whole, with the change, and never be set
+// aside: that is checked after every input. Every input starts without a
+// database, so each one is imported.
 #include <unistd.h>
 
 #include <cstddef>
@@ -47,8 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)quiet;
-  const std::string path = directory() + "settings.dat";
-  if (!writeFile(path, data, size)) std::abort();
+  const std::string legacy = directory() + kite::Settings::kLegacyStoreFile;
+  const std::string path = directory() + kite::Settings::kStoreFile;
+  if (!writeFile(legacy, data, size)) std::abort();
   kite::Settings& settings = kite::Settings::shared();
   settings.reset();
   settings.open(path);
@@ -72,9 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   settings.reset();
-  // Files set aside pile up otherwise.
+  // The next input meets no database; files set aside pile up otherwise.
+  for (const char* suffix : {"", "-wal", "-shm"}) unlink((path + suffix).c_str());
+  unlink((legacy + kite::Settings::kImportedSuffix).c_str());
   for (int n = 0; n < 4; ++n) {
-    const std::string aside = path + ".corrupt" + (n ? "." + std::to_string(n) : "");
+    const std::string aside = legacy + ".corrupt" + (n ? "." + std::to_string(n) : "");
     unlink(aside.c_str());
   }
   return checksum == 0xFFFFFFFF ? 1 : 0;

@@ -173,6 +173,10 @@ void Host::deliver(const ScriptEvent& e) {
       sm.post([] {
         kite::log("host: entering the background");
         if (kite::Application* app = kite::Application::getInstance()) app->onEnterBackground();
+        // Stored settings: what is written so far goes into the database,
+        // synced, while the app may be stopped at any time.
+        kite::Settings::shared().flush();
+        kite::Settings::shared().checkpoint();
       });
       break;
     case ScriptEvent::Kind::Foreground:
@@ -191,6 +195,7 @@ void Host::deliver(const ScriptEvent& e) {
 int Host::run() {
   // Before the audio start-up, which leaves handlers already in place alone.
   StopSignals::install();
+  if (options_.dumpSettings) return dumpSettings();
   if (!setUp()) return 2;
   BridgeEndpoint bridge;
   std::string bridgeError;
@@ -310,6 +315,19 @@ bool Host::tearDown() {
   kite::SceneManager::shared().reset();
   kite::Audio::shared().reset();
   const bool saved = kite::Settings::shared().flush();
+  kite::Settings::shared().checkpoint();
   std::fflush(stdout);
   return saved;
+}
+
+int Host::dumpSettings() const {
+  kite::FileUtils& files = kite::FileUtils::shared();
+  files.setWritablePath(absolutePath(options_.writableDir));
+  kite::Settings& settings = kite::Settings::shared();
+  settings.open(files.getWritablePath() + kite::Settings::kStoreFile);
+  const std::string text = settings.dump();
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+  settings.close();
+  return 0;
 }

@@ -37,6 +37,8 @@ class Host {
 
  private:
   bool setUp();
+  // --dump-settings: prints the store of the writable directory.
+  int dumpSettings() const;
   void deliver(const ScriptEvent& e);
   // True when the stored settings hold every change.
   bool tearDown();

@@ -97,6 +97,8 @@ void printHostHelp() {
       "  --audio-log          log every sound started (\"audio> effect NAME gain G\")\n"
       "  --log-frames         prefix each log line with its frame as [fNNN]\n"
       "  --quiet              do not print the log\n"
+      "  --dump-settings      print every stored setting of the writable directory, one\n"
+      "                       a line ('<type> <key> <value>', sorted), and exit\n"
       "  --help               this text\n");
 }
 
@@ -149,6 +151,8 @@ bool parseHostOptions(int argc, char** argv, HostOptions& o, bool& helpShown) {
       o.tablet = true;
     } else if (arg == "--quiet") {
       o.quiet = true;
+    } else if (arg == "--dump-settings") {
+      o.dumpSettings = true;
     } else if (arg == "--audio-log") {
       o.audioLog = true;
     } else if (arg == "--log-frames") {

@@ -34,6 +34,7 @@ struct HostOptions {
   std::string frameHashesFile;  // --frame-hashes: a hash of every drawn frame
   std::string screenshotDir;
   std::vector<long> screenshotFrames;  // ascending frame numbers
+  bool dumpSettings = false;           // --dump-settings: print the stored settings, exit
 };
 
 // Fills `out` from argv. Returns false (after printing why) on bad input;

@@ -1,249 +1,69 @@
 #include "kite/Settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <map>
+#include <set>
+#include <vector>
 
+#include "SettingsStore.h"
+#include "SettingsText.h"
 #include "kite/FileUtils.h"
 #include "kite/Log.h"
 
 namespace kite {
 namespace {
 
-const char kHeader[] = "kite-settings 1";
+using settings_text::Entries;
+using settings_text::Entry;
+using settings_text::parseBool;
+using settings_text::parseDouble;
+using settings_text::parseInt;
 
-struct Entry {
-  char kind = 's';  // b, i, f, d or s
-  std::string text;
-};
-
-using Entries = std::map<std::string, Entry>;
-
-// --- text of values ---
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// The whole text must be the number: no blanks, nothing after it.
-bool parseDouble(const std::string& text, double* out) {
-  if (text.empty() || isBlank(text[0])) return false;
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size()) return false;
-  *out = v;
-  return true;
-}
-
-bool parseInt(const std::string& text, int* out) {
-  if (text.empty() || isBlank(text[0])) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long long v = std::strtoll(text.c_str(), &end, 10);
-  if (end != text.c_str() + text.size() || errno == ERANGE || v < INT_MIN || v > INT_MAX)
-    return false;
-  *out = static_cast<int>(v);
-  return true;
-}
-
-bool parseBool(const std::string& text, bool* out) {
-  if (text == "true" || text == "false") {
-    *out = text == "true";
-    return true;
-  }
-  return false;
-}
-
-int truncateToInt(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(v);
-}
-
-std::string printNumber(const char* format, double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, format, v);
-  return buf;
-}
-
-// A stored value must read back as the kind it was stored as.
-bool validForKind(char kind, const std::string& text) {
-  bool b;
-  int i;
-  double d;
-  switch (kind) {
-    case 'b':
-      return parseBool(text, &b);
-    case 'i':
-      return parseInt(text, &i);
-    case 'f':
-    case 'd':
-      return parseDouble(text, &d);
-    case 's':
-      return true;
-    default:
-      return false;
-  }
-}
-
-// --- escaping ---
-
-bool needsEscape(unsigned char c) { return c < 0x21 || c > 0x7E || c == '%'; }
-
-void appendEscaped(const std::string& raw, std::string* out) {
-  static const char hex[] = "0123456789ABCDEF";
-  for (const char ch : raw) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (needsEscape(c)) {
-      out->push_back('%');
-      out->push_back(hex[c >> 4]);
-      out->push_back(hex[c & 0xF]);
-    } else {
-      out->push_back(ch);
-    }
-  }
-}
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// False on a broken escape or a byte the writer would have escaped.
-bool unescape(const std::string& field, std::string* out) {
-  out->clear();
-  for (size_t i = 0; i < field.size(); ++i) {
-    const char c = field[i];
-    if (c != '%') {
-      if (needsEscape(static_cast<unsigned char>(c))) return false;
-      out->push_back(c);
-      continue;
-    }
-    if (i + 2 >= field.size()) return false;
-    const int hi = hexValue(field[i + 1]);
-    const int lo = hexValue(field[i + 2]);
-    if (hi < 0 || lo < 0) return false;
-    out->push_back(static_cast<char>(hi * 16 + lo));
-    i += 2;
-  }
-  return true;
-}
-
-// --- the file ---
-
-std::string serialize(const Entries& entries) {
-  std::string out = kHeader;
-  out += '\n';
-  for (const auto& e : entries) {
-    out += e.second.kind;
-    out += ' ';
-    appendEscaped(e.first, &out);
-    out += ' ';
-    appendEscaped(e.second.text, &out);
-    out += '\n';
-  }
-  out += "end " + std::to_string(entries.size()) + '\n';
-  return out;
-}
-
-// One entry line: "<kind> <key> <value>".
-bool parseEntry(const std::string& line, Entries* entries, std::string* problem) {
-  const size_t first = line.find(' ');
-  const size_t second = first == std::string::npos ? first : line.find(' ', first + 1);
-  if (first != 1 || second == std::string::npos ||
-      line.find(' ', second + 1) != std::string::npos) {
-    *problem = "not <kind> <key> <value>";
-    return false;
-  }
-  Entry entry;
-  entry.kind = line[0];
-  std::string key;
-  if (!unescape(line.substr(2, second - 2), &key) ||
-      !unescape(line.substr(second + 1), &entry.text)) {
-    *problem = "bad escape";
-    return false;
-  }
-  if (!validForKind(entry.kind, entry.text)) {
-    *problem = "value does not fit its kind";
-    return false;
-  }
-  if (!entries->emplace(std::move(key), std::move(entry)).second) {
-    *problem = "repeated key";
-    return false;
-  }
-  return true;
-}
-
-// False with `problem` set when the text is not a whole store file.
-bool parseFile(const std::string& text, Entries* entries, std::string* problem) {
-  if (text.empty() || text.back() != '\n') {
-    *problem = "does not end with a line break";
-    return false;
-  }
-  size_t pos = 0;
-  size_t lineNumber = 0;
-  bool ended = false;
-  while (pos < text.size()) {
-    const size_t eol = text.find('\n', pos);
-    const std::string line = text.substr(pos, eol - pos);
-    pos = eol + 1;
-    ++lineNumber;
-    if (ended) {
-      *problem = "text after the end line";
-    } else if (lineNumber == 1) {
-      if (line == kHeader) continue;
-      *problem = "bad header";
-    } else if (line.compare(0, 4, "end ") == 0) {
-      ended = true;
-      if (line == "end " + std::to_string(entries->size())) continue;
-      *problem = "end line does not match the entries";
-    } else if (parseEntry(line, entries, problem)) {
-      continue;
-    }
-    *problem = "line " + std::to_string(lineNumber) + ": " + *problem;
-    return false;
-  }
-  if (!ended) {
-    *problem = "no end line";
-    return false;
-  }
-  return true;
-}
+// The marker row of a finished import of the old file.
+const std::string kImportMarker = std::string("imported ") + Settings::kLegacyStoreFile;
 
 bool pathExists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
 }
 
-// "<file>.corrupt", or ".corrupt.N" with the first free N.
+// "<file>.corrupt", or ".corrupt.N" with the first free N (free for the
+// database and its -wal and -shm files alike).
 std::string corruptName(const std::string& path) {
+  auto taken = [](const std::string& name) {
+    return pathExists(name) || pathExists(name + "-wal") || pathExists(name + "-shm");
+  };
   std::string name = path + ".corrupt";
-  for (int n = 1; pathExists(name); ++n) name = path + ".corrupt." + std::to_string(n);
+  for (int n = 1; taken(name); ++n) name = path + ".corrupt." + std::to_string(n);
   return name;
+}
+
+std::string directoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 enum class ReadResult { Ok, Missing, Failed };
 
+// Never through a symbolic link.
 ReadResult readFile(const std::string& path, std::string* out, std::string* problem) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
     if (errno == ENOENT) return ReadResult::Missing;
-    *problem = std::strerror(errno);
+    *problem = errno == ELOOP ? "a symbolic link" : std::strerror(errno);
     return ReadResult::Failed;
   }
   char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out->append(buf, n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (!ok) *problem = "read error";
+  ssize_t n;
+  while ((n = ::read(fd, buf, sizeof buf)) > 0) out->append(buf, static_cast<size_t>(n));
+  const bool ok = n == 0;
+  if (!ok) *problem = std::strerror(errno);
+  ::close(fd);
   return ok ? ReadResult::Ok : ReadResult::Failed;
 }
 
@@ -253,68 +73,130 @@ struct Settings::Impl {
   bool opened = false;
   std::string path;
   Entries entries;
-  bool dirty = false;
-  // Set when the file on disk could be neither read nor moved aside: then
-  // saving would destroy it, so changes stay in memory only.
-  bool keepOffDisk = false;
+  // Keys set or removed since the last save.
+  std::set<std::string> changed;
+  SettingsStore store;  // closed while the run goes on in memory
   bool saveFailureLogged = false;
 
   void open(const std::string& file) {
-    if (opened && dirty) save();
+    if (opened) {
+      save();
+      store.close(true);
+    }
     opened = true;
     path = file;
     entries.clear();
-    dirty = false;
-    keepOffDisk = false;
+    changed.clear();
     saveFailureLogged = false;
-    load();
+    openStore();
+    importLegacy();
   }
 
   void ensureOpen() {
     if (!opened) open(FileUtils::shared().getWritablePath() + kStoreFile);
   }
 
-  void load() {
-    std::string text;
+  void openStore() {
     std::string problem;
-    switch (readFile(path, &text, &problem)) {
-      case ReadResult::Missing:
+    switch (store.open(path, &entries, &problem)) {
+      case SettingsStore::OpenResult::Ok:
         return;
-      case ReadResult::Failed:
-        keepOffDisk = true;
-        log("settings: cannot read %s (%s); changes will not be saved", path.c_str(),
+      case SettingsStore::OpenResult::Refused:
+        log("settings: cannot open %s (%s); changes will not be saved", path.c_str(),
             problem.c_str());
         return;
-      case ReadResult::Ok:
+      case SettingsStore::OpenResult::Corrupt:
         break;
     }
-    if (parseFile(text, &entries, &problem)) return;
-    entries.clear();
-    setAside(problem);
+    if (!setAside(path, problem, true)) return;
+    std::string again;
+    if (store.open(path, &entries, &again) != SettingsStore::OpenResult::Ok)
+      log("settings: cannot open %s (%s); changes will not be saved", path.c_str(), again.c_str());
   }
 
-  void setAside(const std::string& problem) {
-    const std::string aside = corruptName(path);
-    if (std::rename(path.c_str(), aside.c_str()) == 0) {
-      log("settings: %s is corrupt (%s); moved to %s, starting empty", path.c_str(),
+  // Moves a corrupt file (with its -wal and -shm files for a database) to
+  // the first free ".corrupt" name; one log line either way.
+  static bool setAside(const std::string& file, const std::string& problem, bool withJournal) {
+    const std::string aside = corruptName(file);
+    bool moved = std::rename(file.c_str(), aside.c_str()) == 0;
+    int error = moved ? 0 : errno;
+    for (const char* suffix : {"-wal", "-shm"}) {
+      const std::string part = file + suffix;
+      if (!moved || !withJournal || !pathExists(part)) continue;
+      if (std::rename(part.c_str(), (aside + suffix).c_str()) != 0) {
+        moved = false;
+        error = errno;
+      }
+    }
+    if (moved) {
+      log("settings: %s is corrupt (%s); moved to %s, starting empty", file.c_str(),
           problem.c_str(), aside.c_str());
+      return true;
+    }
+    log("settings: %s is corrupt (%s) and cannot be moved aside (%s); changes will not be saved",
+        file.c_str(), problem.c_str(), std::strerror(error));
+    return false;
+  }
+
+  // The old file next to the database, once: its entries and the marker in
+  // one transaction, then the file is renamed. Keys already in the database
+  // keep their stored values.
+  void importLegacy() {
+    const std::string legacy = directoryOf(path) + kLegacyStoreFile;
+    if (legacy == path || !store.isOpen() || !pathExists(legacy)) return;
+    const std::string done = legacy + kImportedSuffix;
+    if (store.hasMarker(kImportMarker)) {
+      renameImported(legacy, done);
       return;
     }
-    keepOffDisk = true;
-    log("settings: %s is corrupt (%s) and cannot be moved aside (%s); changes will not be saved",
-        path.c_str(), problem.c_str(), std::strerror(errno));
+    std::string text;
+    std::string problem;
+    if (readFile(legacy, &text, &problem) != ReadResult::Ok) {
+      log("settings: cannot read %s (%s); not imported", legacy.c_str(), problem.c_str());
+      return;
+    }
+    Entries imported;
+    if (!settings_text::parseLegacyFile(text, &imported, &problem)) {
+      setAside(legacy, problem, false);
+      return;
+    }
+    if (!store.import(imported, kImportMarker, &problem)) {
+      log("settings: cannot import %s: %s", legacy.c_str(), problem.c_str());
+      return;
+    }
+    for (auto& e : imported) entries.insert(std::move(e));
+    log("settings: imported %zu keys from %s", imported.size(), legacy.c_str());
+    // Synced before the rename, which a power cut could keep while losing
+    // an unsynced commit.
+    if (!store.checkpoint(&problem)) {
+      log("settings: cannot checkpoint %s: %s", path.c_str(), problem.c_str());
+      return;
+    }
+    renameImported(legacy, done);
+  }
+
+  static void renameImported(const std::string& legacy, const std::string& done) {
+    if (std::rename(legacy.c_str(), done.c_str()) != 0)
+      log("settings: cannot rename %s to %s (%s)", legacy.c_str(), done.c_str(),
+          std::strerror(errno));
   }
 
   bool save() {
-    if (keepOffDisk) return false;
-    const std::string text = serialize(entries);
-    std::string error;
-    if (!FileUtils::shared().writeBytesToFile(text.data(), text.size(), path, &error)) {
-      if (!saveFailureLogged) log("settings: cannot save %s: %s", path.c_str(), error.c_str());
+    if (changed.empty()) return true;
+    if (!store.isOpen()) return false;
+    std::vector<SettingsStore::Change> changes;
+    changes.reserve(changed.size());
+    for (const std::string& key : changed) {
+      const auto it = entries.find(key);
+      changes.emplace_back(&key, it == entries.end() ? nullptr : &it->second);
+    }
+    std::string problem;
+    if (!store.write(changes, &problem)) {
+      if (!saveFailureLogged) log("settings: cannot save %s: %s", path.c_str(), problem.c_str());
       saveFailureLogged = true;
       return false;
     }
-    dirty = false;
+    changed.clear();
     saveFailureLogged = false;
     return true;
   }
@@ -334,7 +216,12 @@ struct Settings::Impl {
       return;
     it->second.kind = kind;
     it->second.text = std::move(text);
-    dirty = true;
+    changed.insert(key);
+  }
+
+  void remove(const std::string& key) {
+    ensureOpen();
+    if (entries.erase(key) > 0) changed.insert(key);
   }
 };
 
@@ -367,7 +254,7 @@ int Settings::getIntegerForKey(const std::string& key, int def) const {
   double d;
   if (parseInt(e->text, &i)) return i;
   if (parseBool(e->text, &b)) return b ? 1 : 0;
-  return parseDouble(e->text, &d) ? truncateToInt(d) : def;
+  return parseDouble(e->text, &d) ? settings_text::truncateToInt(d) : def;
 }
 
 float Settings::getFloatForKey(const std::string& key, float def) const {
@@ -404,33 +291,49 @@ void Settings::setIntegerForKey(const std::string& key, int value) {
 }
 
 void Settings::setFloatForKey(const std::string& key, float value) {
-  impl_->set(key, 'f', printNumber("%.9g", value));
+  impl_->set(key, 'f', settings_text::printNumber("%.9g", value));
 }
 
 void Settings::setDoubleForKey(const std::string& key, double value) {
-  impl_->set(key, 'd', printNumber("%.17g", value));
+  impl_->set(key, 'd', settings_text::printNumber("%.17g", value));
 }
 
 void Settings::setStringForKey(const std::string& key, const std::string& value) {
   impl_->set(key, 's', value);
 }
 
-void Settings::removeKey(const std::string& key) {
+void Settings::removeKey(const std::string& key) { impl_->remove(key); }
+
+std::string Settings::dump() const {
   impl_->ensureOpen();
-  if (impl_->entries.erase(key) > 0) impl_->dirty = true;
+  std::string out;
+  for (const auto& e : impl_->entries) {
+    out += settings_text::kindName(e.second.kind);
+    out += ' ';
+    settings_text::appendEscaped(e.first, &out);
+    out += ' ';
+    settings_text::appendEscaped(e.second.text, &out);
+    out += '\n';
+  }
+  return out;
 }
 
-bool Settings::flush() {
-  if (!impl_->opened) return true;
-  return !impl_->dirty || impl_->save();
-}
+bool Settings::flush() { return !impl_->opened || impl_->save(); }
 
 void Settings::saveIfDirty() {
-  if (impl_->opened && impl_->dirty) impl_->save();
+  if (impl_->opened && !impl_->changed.empty()) impl_->save();
+}
+
+bool Settings::checkpoint() {
+  std::string problem;
+  if (impl_->store.checkpoint(&problem)) return true;
+  log("settings: cannot checkpoint %s: %s", impl_->path.c_str(), problem.c_str());
+  return false;
 }
 
 void Settings::close() {
   flush();
+  impl_->store.close(true);
   reset();
 }
 

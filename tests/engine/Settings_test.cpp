@@ -1,10 +1,13 @@
 // Stored settings: persistence across restarts, exact bytes, conversions,
-// the end-of-frame save, corrupt files kept aside, and crash safety.
+// the end-of-frame save, the dump, the import of the old file, corrupt
+// stores kept aside, refused opens, failed saves, and crash safety.
 #include "kite/Settings.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,11 +55,43 @@ void writeFile(const std::string& path, const std::string& bytes) {
 
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
+bool linkOrFileAt(const std::string& path) {
+  return std::filesystem::exists(std::filesystem::symlink_status(path));
+}
+
+uintmax_t sizeOf(const std::string& path) {
+  std::error_code ec;
+  const uintmax_t size = std::filesystem::file_size(path, ec);
+  return ec ? 0 : size;
+}
+
+// Lowers the limit on the size of files this process writes, as a full disk
+// would; writes past it fail with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    handler_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &lowered);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    ::signal(SIGXFSZ, handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t handler_ = SIG_DFL;
+};
+
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Settings::shared().reset();
-    path = dir.file("settings.dat");
+    path = dir.file(Settings::kStoreFile);
+    legacy = dir.file(Settings::kLegacyStoreFile);
     Settings::shared().open(path);
   }
   void TearDown() override {
@@ -77,7 +112,8 @@ class SettingsTest : public ::testing::Test {
   }
 
   TempDir dir;
-  std::string path;
+  std::string path;    // the database
+  std::string legacy;  // the old file next to it
 };
 
 TEST_F(SettingsTest, ValuesOfEveryKindSurviveARestart) {
@@ -139,23 +175,22 @@ TEST_F(SettingsTest, ArbitraryBytesRoundTripInKeysAndValues) {
   }
 }
 
-TEST_F(SettingsTest, FileIsTheDocumentedTextFormat) {
+TEST_F(SettingsTest, DumpListsTheStoredEntriesSortedTypedAndEscaped) {
   Settings& s = Settings::shared();
   s.setStringForKey("name%", "a b\n");
   s.setBoolForKey("on", false);
   s.setIntegerForKey("", -5);
   s.setFloatForKey("f", 0.1f);
   s.setDoubleForKey("d", 0.1);
-  ASSERT_TRUE(s.flush());
+  s.setStringForKey(std::string("\xFF\0", 2), "");
   EXPECT_EQ(
-      "kite-settings 1\n"
-      "i  -5\n"
-      "d d 0.10000000000000001\n"
-      "f f 0.100000001\n"
-      "s name%25 a%20b%0A\n"
-      "b on false\n"
-      "end 5\n",
-      readFile(path));
+      "int  -5\n"
+      "double d 0.10000000000000001\n"
+      "float f 0.100000001\n"
+      "string name%25 a%20b%0A\n"
+      "bool on false\n"
+      "string %FF%00 \n",
+      restart().dump());
 }
 
 // One row: what is stored, then what each reader gives (defaults in use are
@@ -291,52 +326,269 @@ TEST_F(SettingsTest, NothingIsWrittenWhenNothingChanged) {
   Settings& s = Settings::shared();
   s.setIntegerForKey("a", 1);
   s.saveIfDirty();
-  ASSERT_TRUE(exists(path));
-  std::filesystem::remove(path);
+  const std::string journal = path + "-wal";
+  const uintmax_t saved = sizeOf(journal);
+  ASSERT_GT(saved, 0u);
   s.setIntegerForKey("a", 1);  // the same value is no change
   s.saveIfDirty();
-  EXPECT_FALSE(exists(path));
+  EXPECT_EQ(saved, sizeOf(journal));
+  s.removeKey("absent");
+  s.saveIfDirty();
+  EXPECT_EQ(saved, sizeOf(journal));
   s.setIntegerForKey("a", 2);
   s.saveIfDirty();
-  EXPECT_TRUE(exists(path));
+  EXPECT_GT(sizeOf(journal), saved);
+}
+
+TEST_F(SettingsTest, ACheckpointMovesTheJournalIntoTheDatabase) {
+  Settings& s = Settings::shared();
+  s.setStringForKey("name", std::string(20000, 'x'));
+  s.saveIfDirty();
+  ASSERT_GT(sizeOf(path + "-wal"), 20000u);
+  EXPECT_TRUE(s.checkpoint());
+  EXPECT_EQ(0u, sizeOf(path + "-wal"));
+  EXPECT_GT(sizeOf(path), 20000u);
+  EXPECT_EQ(std::string(20000, 'x'), crashAndRestart().getStringForKey("name"));
+}
+
+TEST_F(SettingsTest, TheJournalStaysBoundedWithoutCheckpoints) {
+  Settings& s = Settings::shared();
+  const std::string big(1 << 20, 'v');
+  for (int i = 0; i < 40; ++i) {
+    s.setStringForKey("blob", big + std::to_string(i));
+    s.saveIfDirty();
+  }
+  EXPECT_LT(sizeOf(path + "-wal"), 24u << 20);
+  EXPECT_EQ(big + "39", crashAndRestart().getStringForKey("blob"));
 }
 
 TEST_F(SettingsTest, WithoutOpenTheStoreLivesInTheWritablePath) {
   Settings::shared().reset();
   FileUtils::shared().setWritablePath(dir.path);
+  EXPECT_FALSE(Settings::shared().hasKey("k"));
+  EXPECT_EQ(dir.file(Settings::kStoreFile), Settings::shared().getPath());
+  EXPECT_TRUE(exists(dir.file(Settings::kStoreFile)));  // from the open on
   Settings::shared().setStringForKey("k", "v");
-  EXPECT_EQ(dir.file("settings.dat"), Settings::shared().getPath());
   Settings::shared().saveIfDirty();
-  EXPECT_TRUE(exists(dir.file("settings.dat")));
+  EXPECT_EQ("v", crashAndRestart().getStringForKey("k"));
 }
 
-TEST_F(SettingsTest, AFailedSaveLogsOnceAndIsRetriedNextFrame) {
-  const std::string sub = dir.file("later");
-  path = sub + "/settings.dat";
+TEST_F(SettingsTest, AFailedSaveLogsOnceKeepsTheValuesAndIsRetriedNextFrame) {
   Settings& s = Settings::shared();
-  s.open(path);
-  LogCapture capture;
   s.setIntegerForKey("coins", 30);
   s.saveIfDirty();
-  s.saveIfDirty();
-  EXPECT_FALSE(s.flush());
+  const std::string big(1 << 20, 'b');
+  LogCapture capture;
+  {
+    FileSizeLimit full(64 << 10);
+    s.setStringForKey("big", big);
+    s.setIntegerForKey("coins", 31);
+    s.saveIfDirty();
+    s.saveIfDirty();
+    EXPECT_FALSE(s.flush());
+  }
   ASSERT_EQ(1u, capture.lines().size());
   EXPECT_TRUE(capture.contains("settings: cannot save " + path));
+  EXPECT_EQ(big, s.getStringForKey("big"));
+  EXPECT_EQ(31, s.getIntegerForKey("coins"));
 
-  std::filesystem::create_directory(sub);
   s.saveIfDirty();
-  EXPECT_EQ(30, crashAndRestart().getIntegerForKey("coins"));
+  EXPECT_TRUE(s.flush());
+  Settings& r = crashAndRestart();
+  EXPECT_EQ(31, r.getIntegerForKey("coins"));
+  EXPECT_EQ(big, r.getStringForKey("big"));
+}
+
+TEST_F(SettingsTest, AStoreThatCannotBeOpenedRunsInMemory) {
+  const std::string victim = dir.file("victim.txt");
+  const std::string planted = dir.file("planted.txt");
+  struct Case {
+    const char* name;
+    std::string file;
+    std::function<void(const std::string&)> plant;
+  };
+  const Case cases[] = {
+      {"a missing directory", dir.file("later/") + Settings::kStoreFile, [](const std::string&) {}},
+      {"a link to another file", dir.file("a.db"),
+       [&](const std::string& f) { std::filesystem::create_symlink(victim, f); }},
+      {"a link to a new file", dir.file("b.db"),
+       [&](const std::string& f) { std::filesystem::create_symlink(planted, f); }},
+      {"a link at the journal", dir.file("c.db"),
+       [&](const std::string& f) { std::filesystem::create_symlink(victim, f + "-wal"); }},
+      {"a link at the shared memory", dir.file("d.db"),
+       [&](const std::string& f) { std::filesystem::create_symlink(planted, f + "-shm"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(victim, "keep me");
+    c.plant(c.file);
+    Settings::shared().reset();
+    LogCapture capture;
+    Settings& s = Settings::shared();
+    s.open(c.file);
+    ASSERT_EQ(1u, capture.lines().size());
+    EXPECT_TRUE(capture.contains("settings: cannot open " + c.file));
+    EXPECT_TRUE(s.flush()) << "nothing changed yet";
+    s.setIntegerForKey("score", 5);
+    s.saveIfDirty();
+    EXPECT_EQ(5, s.getIntegerForKey("score"));
+    EXPECT_FALSE(s.flush());
+    EXPECT_EQ(1u, capture.lines().size());
+    EXPECT_EQ("keep me", readFile(victim));
+    EXPECT_FALSE(exists(planted));
+    Settings::shared().reset();
+  }
 }
 
 TEST_F(SettingsTest, AMissingFileIsAnEmptyStoreWithoutALogLine) {
   Settings::shared().reset();
   LogCapture capture;
-  Settings::shared().open(dir.file("absent.dat"));
+  Settings::shared().open(dir.file("absent.db"));
   EXPECT_FALSE(Settings::shared().hasKey("x"));
   EXPECT_TRUE(capture.lines().empty());
 }
 
-TEST_F(SettingsTest, CorruptFilesAreMovedAsideNeverOverwritten) {
+// A store of a few entries, closed cleanly: the bytes of its database.
+std::string cleanStoreBytes(const std::string& file) {
+  Settings::shared().reset();
+  Settings::shared().open(file);
+  for (int i = 0; i < 200; ++i)
+    Settings::shared().setStringForKey("key" + std::to_string(i), std::string(100, 'v'));
+  Settings::shared().close();
+  return readFile(file);
+}
+
+// A SQLite database of another program.
+std::string foreignDatabaseBytes(const std::string& file) {
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_exec(db, "CREATE TABLE t(x); INSERT INTO t VALUES(1);", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return readFile(file);
+}
+
+TEST_F(SettingsTest, ACorruptStoreIsMovedAsideWithItsJournal) {
+  Settings::shared().reset();
+  TempDir scratch;
+  const std::string clean = cleanStoreBytes(scratch.file("clean.db"));
+  ASSERT_GT(clean.size(), 16384u);
+  std::string overwritten = clean;
+  std::fill(overwritten.begin() + 4096, overwritten.begin() + 8192, '\x55');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool journal;  // plant a -wal and a -shm file too
+  };
+  const Case cases[] = {
+      {"not a database", "hello world\n", false},
+      {"a database header, then garbage", std::string("SQLite format 3\0", 16) + "garbage", true},
+      {"cut in half", clean.substr(0, clean.size() / 2), false},
+      {"a page overwritten", overwritten, true},
+      {"another program's database", foreignDatabaseBytes(scratch.file("foreign.db")), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir caseDir;
+    const std::string file = caseDir.file(Settings::kStoreFile);
+    writeFile(file, c.bytes);
+    if (c.journal) {
+      writeFile(file + "-wal", "journal bytes");
+      writeFile(file + "-shm", "shared bytes");
+    }
+    Settings::shared().reset();
+    LogCapture capture;
+    Settings::shared().open(file);
+    EXPECT_FALSE(Settings::shared().hasKey("key1"));
+    ASSERT_EQ(1u, capture.lines().size());
+    EXPECT_TRUE(capture.contains("settings: " + file + " is corrupt"));
+    EXPECT_TRUE(capture.contains("moved to " + file + ".corrupt"));
+    EXPECT_TRUE(c.bytes == readFile(file + ".corrupt")) << "the database kept as it was";
+    if (c.journal) {
+      // The shared-memory index is rebuilt from the journal, so only the
+      // journal's bytes are kept as they were.
+      EXPECT_EQ("journal bytes", readFile(file + ".corrupt-wal"));
+      EXPECT_TRUE(exists(file + ".corrupt-shm"));
+    }
+
+    Settings::shared().setStringForKey("a", "fresh");
+    ASSERT_TRUE(Settings::shared().flush());
+    Settings::shared().reset();
+    Settings::shared().open(file);
+    EXPECT_EQ("fresh", Settings::shared().getStringForKey("a"));
+    EXPECT_TRUE(c.bytes == readFile(file + ".corrupt"));
+    Settings::shared().reset();
+  }
+}
+
+TEST_F(SettingsTest, AnotherCorruptFileTakesTheNextFreeName) {
+  Settings::shared().reset();
+  for (int round = 0; round < 3; ++round) {
+    std::filesystem::remove(path);
+    std::filesystem::remove(path + "-wal");
+    std::filesystem::remove(path + "-shm");
+    writeFile(path, "broken " + std::to_string(round) + "\n");
+    Settings::shared().reset();
+    LogCapture capture;
+    Settings::shared().open(path);
+    EXPECT_EQ(1u, capture.lines().size());
+  }
+  EXPECT_EQ("broken 0\n", readFile(path + ".corrupt"));
+  EXPECT_EQ("broken 1\n", readFile(path + ".corrupt.1"));
+  EXPECT_EQ("broken 2\n", readFile(path + ".corrupt.2"));
+}
+
+// --- the old file ---
+
+const char kOldFile[] =
+    "kite-settings 1\n"
+    "i  -5\n"
+    "d d 0.10000000000000001\n"
+    "f f 0.100000001\n"
+    "s name%25 a%20b%0A\n"
+    "b on false\n"
+    "end 5\n";
+
+TEST_F(SettingsTest, TheOldFileIsImportedOnceThenRenamed) {
+  Settings::shared().reset();
+  writeFile(legacy, kOldFile);
+  {
+    LogCapture capture;
+    Settings& s = Settings::shared();
+    s.open(path);
+    EXPECT_TRUE(capture.contains("settings: imported 5 keys from " + legacy));
+    EXPECT_EQ(-5, s.getIntegerForKey(""));
+    EXPECT_EQ(0.1, s.getDoubleForKey("d"));
+    EXPECT_EQ(0.1f, s.getFloatForKey("f"));
+    EXPECT_EQ("a b\n", s.getStringForKey("name%"));
+    EXPECT_FALSE(s.getBoolForKey("on", true));
+    EXPECT_FALSE(linkOrFileAt(legacy));
+    EXPECT_EQ(kOldFile, readFile(legacy + Settings::kImportedSuffix));
+  }
+  // Imported in one transaction: a crash right after the open keeps it all.
+  Settings& s = crashAndRestart();
+  EXPECT_EQ("a b\n", s.getStringForKey("name%"));
+  EXPECT_EQ(
+      "int  -5\n"
+      "double d 0.10000000000000001\n"
+      "float f 0.100000001\n"
+      "string name%25 a%20b%0A\n"
+      "bool on false\n",
+      s.dump());
+
+  // The old file back in place (a crash before the rename, or a restored
+  // copy) is never imported again over newer values.
+  s.setIntegerForKey("", 7);
+  s.removeKey("d");
+  s.saveIfDirty();
+  writeFile(legacy, kOldFile);
+  LogCapture capture;
+  Settings& again = crashAndRestart();
+  EXPECT_EQ(7, again.getIntegerForKey(""));
+  EXPECT_FALSE(again.hasKey("d"));
+  EXPECT_FALSE(capture.contains("imported"));
+}
+
+TEST_F(SettingsTest, ACorruptOldFileIsMovedAsideAndNothingIsImported) {
   const std::vector<std::pair<const char*, std::string>> cases = {
       {"not a store", "hello world\n"},
       {"empty file", ""},
@@ -358,35 +610,36 @@ TEST_F(SettingsTest, CorruptFilesAreMovedAsideNeverOverwritten) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.first);
     TempDir caseDir;
-    const std::string file = caseDir.file("settings.dat");
-    writeFile(file, c.second);
+    const std::string old = caseDir.file(Settings::kLegacyStoreFile);
+    writeFile(old, c.second);
     Settings::shared().reset();
     LogCapture capture;
-    Settings::shared().open(file);
+    Settings::shared().open(caseDir.file(Settings::kStoreFile));
     EXPECT_FALSE(Settings::shared().hasKey("a"));
     ASSERT_EQ(1u, capture.lines().size());
-    EXPECT_TRUE(capture.contains("settings: " + file + " is corrupt"));
-    EXPECT_TRUE(capture.contains(file + ".corrupt"));
-    EXPECT_EQ(c.second, readFile(file + ".corrupt"));
-    EXPECT_FALSE(exists(file));
+    EXPECT_TRUE(capture.contains("settings: " + old + " is corrupt"));
+    EXPECT_TRUE(capture.contains(old + ".corrupt"));
+    EXPECT_EQ(c.second, readFile(old + ".corrupt"));
+    EXPECT_FALSE(exists(old));
 
     Settings::shared().setStringForKey("a", "fresh");
     ASSERT_TRUE(Settings::shared().flush());
-    EXPECT_EQ(c.second, readFile(file + ".corrupt"));
+    EXPECT_EQ(c.second, readFile(old + ".corrupt"));
   }
 }
 
-TEST_F(SettingsTest, AnotherCorruptFileTakesTheNextFreeName) {
-  for (int round = 0; round < 3; ++round) {
-    writeFile(path, "broken " + std::to_string(round) + "\n");
-    Settings::shared().reset();
-    LogCapture capture;
-    Settings::shared().open(path);
-    EXPECT_EQ(1u, capture.lines().size());
-  }
-  EXPECT_EQ("broken 0\n", readFile(path + ".corrupt"));
-  EXPECT_EQ("broken 1\n", readFile(path + ".corrupt.1"));
-  EXPECT_EQ("broken 2\n", readFile(path + ".corrupt.2"));
+TEST_F(SettingsTest, AnOldFileBehindALinkIsNotRead) {
+  Settings::shared().reset();
+  const std::string victim = dir.file("victim.txt");
+  writeFile(victim, kOldFile);
+  std::filesystem::create_symlink(victim, legacy);
+  LogCapture capture;
+  Settings::shared().open(path);
+  EXPECT_FALSE(Settings::shared().hasKey("name%"));
+  ASSERT_EQ(1u, capture.lines().size());
+  EXPECT_TRUE(capture.contains("settings: cannot read " + legacy));
+  EXPECT_EQ(kOldFile, readFile(victim));
+  EXPECT_TRUE(std::filesystem::is_symlink(legacy));
 }
 
 // --- crash safety ---
@@ -423,41 +676,6 @@ std::string whichSet(const ValueSet& a, const ValueSet& b) {
   return "";
 }
 
-TEST_F(SettingsTest, WhateverLiesAtTheTemporaryNameIsReplacedNotWrittenThrough) {
-  const std::string temp = path + ".tmp";
-  const std::string victim = dir.file("victim.txt");
-  const std::string planted = dir.file("planted.txt");
-  struct Case {
-    const char* name;
-    std::function<void()> plant;
-  };
-  const Case cases[] = {
-      {"a link to another file", [&] { std::filesystem::create_symlink(victim, temp); }},
-      {"a link to a new file", [&] { std::filesystem::create_symlink(planted, temp); }},
-      {"a stale file from a killed save",
-       [&] {
-         writeFile(temp, "kite-settings 1\ns half");
-         std::filesystem::permissions(temp, std::filesystem::perms::owner_read);
-       }},
-  };
-  int round = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    writeFile(victim, "keep me");
-    c.plant();
-    const int value = ++round;
-    LogCapture capture;
-    Settings::shared().setIntegerForKey("score", value);
-    EXPECT_TRUE(Settings::shared().flush());
-    EXPECT_TRUE(capture.lines().empty()) << capture.texts().front();
-    EXPECT_EQ("keep me", readFile(victim));
-    EXPECT_FALSE(exists(planted));
-    EXPECT_FALSE(std::filesystem::is_symlink(path));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temp)));
-    EXPECT_EQ(value, restart().getIntegerForKey("score", 0));
-  }
-}
-
 TEST_F(SettingsTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewSet) {
   const ValueSet oldSet = makeSet('a');
   const ValueSet newSet = makeSet('b');
@@ -466,8 +684,8 @@ TEST_F(SettingsTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewSet) {
   Settings::shared().close();
 
   std::map<std::string, int> seen;
-  for (const int delayMicros :
-       {0, 10, 50, 100, 200, 400, 700, 1000, 1500, 2500, 4000, 7000, 10000, 15000, 25000}) {
+  for (const int delayMicros : {0, 10, 50, 100, 200, 400, 700, 1000, 1500, 2500, 4000, 7000, 10000,
+                                15000, 25000, 40000, 70000, 100000}) {
     SCOPED_TRACE("killed after " + std::to_string(delayMicros) + " us");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);

@@ -92,13 +92,28 @@ inline std::vector<Step> stepsOf(const std::vector<Line>& lines,
   return out;
 }
 
-// The frame a script time falls in: frame k starts at (k - 1) / 60 s.
 // The settings store a host run with --writable DIR leaves in DIR; tests
 // open it with kite::Settings::shared().open(storeFileIn(dir)).
 inline std::string storeFileIn(const std::string& writableDir) {
   return writableDir + "/" + kite::Settings::kStoreFile;
 }
 
+// What `--dump-settings` prints for the store in writableDir (a path
+// without quotes): one "<type> <key> <value>" line an entry, sorted by key.
+// The host's log lines go to the test's standard error.
+inline std::string dumpSettings(const std::string& writableDir) {
+  const std::string cmd =
+      std::string(HOST_BINARY) + " --dump-settings --writable '" + writableDir + "'";
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+// The frame a script time falls in: frame k starts at (k - 1) / 60 s.
 inline long frameAt(double seconds) { return static_cast<long>(seconds * 60 + 0.5) + 1; }
 
 // Frames until a timer of this many seconds, counted down by the frame time

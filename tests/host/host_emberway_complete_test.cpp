@@ -139,7 +139,7 @@ class HostEmberwayCompleteTest : public ::testing::Test {
     EXPECT_EQ(matching(lines, "I/host: wrote ").size(), shots);
     return lines;
   }
-  Stored stored() const { return readStored(dir + "/w/settings.dat"); }
+  Stored stored() const { return readStored(testing_support::storeFileIn(dir + "/w")); }
   std::vector<std::string> transcript() const {
     std::vector<std::string> out;
     std::ifstream in(dir + "/w/bridge-transcript.jsonl");

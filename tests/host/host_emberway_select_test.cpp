@@ -79,7 +79,7 @@ class HostEmberwaySelectTest : public ::testing::Test {
   void SetUp() override { dir = testing_support::makeTempDir("kite-ewselect-"); }
   void TearDown() override { testing_support::removeTree(dir); }
 
-  std::string settingsPath() const { return dir + "/w/settings.dat"; }
+  std::string settingsPath() const { return testing_support::storeFileIn(dir + "/w"); }
 
   // Records of an earlier player: levels 1 to 5 passed (3, 2, 1 and no
   // stars, then 1 star), 40 % into the sixth, whose lock has not burst yet.

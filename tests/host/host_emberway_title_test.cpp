@@ -93,7 +93,7 @@ class HostEmberwayTitleTest : public ::testing::Test {
     EXPECT_TRUE(image->initWithFile(dir + name)) << name;
     return image;
   }
-  std::string settings() const { return dir + "/w/settings.dat"; }
+  std::string settings() const { return testing_support::storeFileIn(dir + "/w"); }
   std::vector<std::string> transcript() const {
     std::vector<std::string> out;
     std::ifstream in(dir + "/w/bridge-transcript.jsonl");

@@ -1,8 +1,9 @@
 // How a host run ends: SIGINT and SIGTERM end it cleanly at the end of a
 // frame with 128 + the signal's number, and a run whose last save of the
-// settings failed exits non-zero. A save is made to fail by planting a
-// non-empty directory where the store writes its temporary file, which
-// holds for any user, root included.
+// settings failed exits non-zero. Saves are made to fail by planting a
+// non-empty directory where the store keeps its journal, so the store
+// cannot be opened and the run goes on in memory; that holds for any user,
+// root included.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -21,8 +22,6 @@
 #include "HostProcess.h"
 
 namespace {
-
-constexpr const char* kSettingsFile = "settings.dat";
 
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -49,7 +48,10 @@ class HostExitStatusTest : public ::testing::Test {
 
   // Makes every later save of the settings fail.
   void blockSaves() const {
-    const std::string blocker = writable + "/" + kSettingsFile + ".tmp";
+    const std::string store = testing_support::storeFileIn(writable);
+    std::remove((store + "-shm").c_str());
+    std::remove((store + "-wal").c_str());
+    const std::string blocker = store + "-wal";
     ASSERT_EQ(::mkdir(blocker.c_str(), 0755), 0);
     std::ofstream(blocker + "/keep") << "x";
   }
@@ -100,10 +102,12 @@ TEST_F(HostExitStatusTest, StopSignalsEndTheRunCleanlyWithTheirStatus) {
               std::string::npos)
         << output;
     EXPECT_NE(output.find("I/host: ran "), std::string::npos) << output;
-    // The tear-down ran: the settings were saved whole.
-    const std::string stored = readAll(writable + "/" + kSettingsFile);
-    EXPECT_EQ(stored.rfind("kite-settings 1\n", 0), 0u) << stored;
-    EXPECT_NE(stored.find("\nend "), std::string::npos) << stored;
+    // The tear-down ran: the settings were saved, and the journal moved
+    // into the database.
+    const std::string store = testing_support::storeFileIn(writable);
+    EXPECT_NE(testing_support::dumpSettings(writable).find("int bootTimes 1\n"), std::string::npos);
+    struct stat journal {};
+    EXPECT_TRUE(::stat((store + "-wal").c_str(), &journal) != 0 || journal.st_size == 0);
   }
 }
 
@@ -116,7 +120,7 @@ TEST_F(HostExitStatusTest, ARunWhoseLastSaveFailedExitsNonZero) {
   blockSaves();
   testing_support::HostRun second = testing_support::runHost(args(5));
   EXPECT_EQ(second.exitCode(), 1) << second.output;
-  EXPECT_NE(second.output.find("settings: cannot save"), std::string::npos) << second.output;
+  EXPECT_NE(second.output.find("settings: cannot open"), std::string::npos) << second.output;
   EXPECT_NE(second.output.find("I/host: the last save of"), std::string::npos) << second.output;
 }
 

@@ -56,7 +56,7 @@ class HostFeedTest : public ::testing::Test {
   }
   std::string storedDocument() const {
     kite::Settings& s = kite::Settings::shared();
-    s.open(writable() + "/settings.dat");
+    s.open(testing_support::storeFileIn(writable()));
     const std::string text = s.getStringForKey("online_param", "");
     s.reset();  // leave the file as the host wrote it
     return text;

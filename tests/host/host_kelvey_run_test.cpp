@@ -5,7 +5,7 @@
 // the shared panel opens with 0 and the stored best, its share and rate
 // buttons talk to the platform side, and replay starts a new scene. The
 // outcomes come from the log, the audio log, the bridge transcript,
-// settings.dat and a screenshot.
+// the stored settings and a screenshot.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -114,7 +114,7 @@ TEST_F(HostKelveyRunTest, ShotDownwardTheSharedPanelShowsZeroAndTheStoredBest) {
     // A best made earlier, in whichever game.
     ASSERT_EQ(::mkdir((dir + "/w").c_str(), 0755), 0);
     kite::Settings& s = kite::Settings::shared();
-    s.open(dir + "/w/settings.dat");
+    s.open(testing_support::storeFileIn(dir + "/w"));
     s.setIntegerForKey(kBestKey, 31);
     s.close();
   }
@@ -148,7 +148,7 @@ TEST_F(HostKelveyRunTest, ShotDownwardTheSharedPanelShowsZeroAndTheStoredBest) {
   EXPECT_TRUE(std::ifstream(dir + "/shots/frame-00354.png").good());
 
   kite::Settings& s = kite::Settings::shared();
-  s.open(dir + "/w/settings.dat");
+  s.open(testing_support::storeFileIn(dir + "/w"));
   EXPECT_EQ(s.getIntegerForKey(kBestKey, 0), 31);
   s.reset();
 }

@@ -24,12 +24,7 @@ namespace {
 using testing_support::HostRun;
 using testing_support::runHost;
 
-bool fileExists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
-// What the stored settings file says, read as the next process would.
+// What the stored settings say, read as the next process would.
 struct Stored {
   int bootTimes = -1;
   int attempt0 = -1;
@@ -54,7 +49,7 @@ class HostLaunchTest : public ::testing::Test {
   void SetUp() override { dir = testing_support::makeTempDir("kite-launch-"); }
   void TearDown() override { testing_support::removeTree(dir); }
   std::string writable() const { return dir + "/w"; }
-  std::string settingsFile() const { return writable() + "/settings.dat"; }
+  std::string settingsFile() const { return testing_support::storeFileIn(writable()); }
   std::string baseArgs() const {
     return "--start-time 2026-03-01T08:00:00Z --utc-offset 0 --resources " +
            std::string(KITE_DEMO_RESOURCES) + " --writable " + writable();
@@ -124,7 +119,8 @@ TEST_F(HostLaunchTest, AKilledHostKeepsItsCounters) {
       output.append(buf, static_cast<size_t>(n));
     }
   }
-  while (!fileExists(settingsFile()) && std::chrono::steady_clock::now() < deadline)
+  // The store exists from the open; the first frame's save holds the count.
+  while (readSettings(settingsFile()).bootTimes < 1 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
   kill(pid, SIGKILL);

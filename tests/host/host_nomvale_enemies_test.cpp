@@ -55,7 +55,7 @@ class HostNomvaleEnemiesTest : public ::testing::Test {
     const std::string writable = dir + "/w" + std::to_string(start);
     EXPECT_TRUE(kite::FileUtils::shared().createDirectory(writable));
     kite::Settings& store = kite::Settings::shared();
-    store.open(writable + "/settings.dat");
+    store.open(testing_support::storeFileIn(writable));
     store.setIntegerForKey(QFHelper::kTutWontShowKey, 1);
     store.close();
     const testing_support::HostRun r = testing_support::runHost(

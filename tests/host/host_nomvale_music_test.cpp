@@ -48,7 +48,7 @@ TEST(HostNomvaleMusicTest, FirstPhaseChangeWithItsInvertedPhase) {
   const std::string writable = dir + "/w";
   ASSERT_TRUE(kite::FileUtils::shared().createDirectory(writable));
   kite::Settings& store = kite::Settings::shared();
-  store.open(writable + "/settings.dat");
+  store.open(testing_support::storeFileIn(writable));
   store.setIntegerForKey(QFHelper::kTutWontShowKey, 1);  // past the tutorial
   store.close();
 

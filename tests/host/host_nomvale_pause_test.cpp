@@ -1,5 +1,5 @@
 // The real host pausing Nomvale on the game's own resource root: the pause
-// menu's music and sound switches stored in settings.dat and read by the
+// menu's music and sound switches stored in the settings and read by the
 // next scene's menu, the play frozen while the menu is open and going on
 // after continue (seen in the frame hashes), home from the menu, and the
 // about page's back button arriving in this game.
@@ -82,7 +82,7 @@ TEST_F(HostNomvalePauseTest, SwitchesAreStoredAndTheNextScenesMenuShowsThem) {
   EXPECT_TRUE(std::ifstream(dir + "/shots/frame-00348.png").good());
 
   kite::Settings& s = kite::Settings::shared();
-  s.open(dir + "/w/settings.dat");
+  s.open(testing_support::storeFileIn(dir + "/w"));
   EXPECT_FALSE(s.getBoolForKey("musicOn", true));
   EXPECT_FALSE(s.getBoolForKey("soundOn", true));
   EXPECT_EQ(s.getIntegerForKey(QFHelper::kTutWontShowKey, 0), 1);

@@ -7,7 +7,7 @@
 // best score in "bKey". A second run on the same writable directory is
 // ended at once by a drag into an enemy and its game over shows that best.
 // Outcomes come from the log, the audio log, the bridge transcript,
-// settings.dat and screenshots of both game-over screens.
+// the stored settings and screenshots of both game-over screens.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -70,7 +70,7 @@ class HostNomvaleRunTest : public ::testing::Test {
     writable = dir + "/w";
     ASSERT_TRUE(kite::FileUtils::shared().createDirectory(writable));
     kite::Settings& store = kite::Settings::shared();
-    store.open(writable + "/settings.dat");
+    store.open(testing_support::storeFileIn(writable));
     store.setIntegerForKey(QFHelper::kTutWontShowKey, 1);
     store.close();
     std::vector<std::string> waves;
@@ -101,7 +101,7 @@ class HostNomvaleRunTest : public ::testing::Test {
   }
   int storedBest() const {
     kite::Settings& store = kite::Settings::shared();
-    store.open(writable + "/settings.dat");
+    store.open(testing_support::storeFileIn(writable));
     const int best = store.getIntegerForKey(PauseMenu::kBestKey, -1);
     store.reset();
     return best;

@@ -4,7 +4,7 @@
 // seen, so the next tap to play, in this run and the next, starts the waves;
 // a player who holds the hero where the tutorial waves' enemies are in its
 // reach clears all four, and play starts.
-// Outcomes come from the log, the audio log, screenshots and settings.dat.
+// Outcomes come from the log, the audio log, screenshots and the stored settings.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -53,7 +53,7 @@ class HostNomvaleTutorialTest : public ::testing::Test {
   }
   int tutWontShow() const {
     kite::Settings& s = kite::Settings::shared();
-    s.open(dir + "/w/settings.dat");
+    s.open(testing_support::storeFileIn(dir + "/w"));
     const int value = s.getIntegerForKey(QFHelper::kTutWontShowKey, 0);
     s.reset();
     return value;

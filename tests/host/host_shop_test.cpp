@@ -46,7 +46,7 @@ class HostShopTest : public ::testing::Test {
   };
   Stored stored() const {
     kite::Settings& s = kite::Settings::shared();
-    s.open(writable() + "/settings.dat");
+    s.open(testing_support::storeFileIn(writable()));
     Stored out;
     out.coins = s.getIntegerForKey("mKey", -1);
     out.owned0 = s.getBoolForKey("sU:0", false);
@@ -59,7 +59,7 @@ class HostShopTest : public ::testing::Test {
   void storeCoins(int coins) const {
     ::mkdir(writable().c_str(), 0700);
     kite::Settings& s = kite::Settings::shared();
-    s.open(writable() + "/settings.dat");
+    s.open(testing_support::storeFileIn(writable()));
     s.setIntegerForKey("mKey", coins);
     s.close();
   }

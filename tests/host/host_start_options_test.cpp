@@ -62,7 +62,7 @@ class HostStartOptionsTest : public ::testing::Test {
   void storeCurrentLevel(int level) const {
     ::mkdir(writable().c_str(), 0700);
     kite::Settings& s = kite::Settings::shared();
-    s.open(writable() + "/settings.dat");
+    s.open(testing_support::storeFileIn(writable()));
     s.setIntegerForKey("currentLevel", level);
     s.close();
   }

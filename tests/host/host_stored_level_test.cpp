@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,17 +20,9 @@ using testing_support::framedLines;
 using testing_support::Line;
 using testing_support::matching;
 
-constexpr const char* kSettingsFile = "settings.dat";
 // The title takes taps from 9.4 s on; the opening story lasts 28 s.
 constexpr long kTapFrame = 601;  // "10 tap" starts in frame 601
 constexpr long kStoryFrames = 28 * 60;
-
-std::string readAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(HostStoredLevelTest, TheTitlePlaysOnlyAStoredLevelOfTheList) {
   struct Case {
@@ -53,7 +44,7 @@ TEST(HostStoredLevelTest, TheTitlePlaysOnlyAStoredLevelOfTheList) {
   std::ofstream(dir + "/tap.txt") << "10 tap 240 160\n";
   for (const Case& c : cases) {
     const std::string writable = dir + "/w" + c.stored;
-    const std::string settingsPath = writable + "/" + kSettingsFile;
+    const std::string settingsPath = testing_support::storeFileIn(writable);
     kite::Settings& store = kite::Settings::shared();
     ASSERT_TRUE(kite::FileUtils::shared().createDirectory(writable));
     store.open(settingsPath);
@@ -79,8 +70,8 @@ TEST(HostStoredLevelTest, TheTitlePlaysOnlyAStoredLevelOfTheList) {
       EXPECT_LT(event[0].frame, kTapFrame + kStoryFrames) << c.stored;
     }
     // The attempt is counted for the level played, never for the stored one.
-    const std::string stored = readAll(settingsPath);
-    EXPECT_NE(stored.find(std::string("\ni attempt_lv_") + c.played + " 1\n"), std::string::npos)
+    const std::string stored = "\n" + testing_support::dumpSettings(writable);
+    EXPECT_NE(stored.find(std::string("\nint attempt_lv_") + c.played + " 1\n"), std::string::npos)
         << c.stored << "\n"
         << stored;
     if (c.story) {

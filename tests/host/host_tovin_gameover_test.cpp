@@ -25,7 +25,7 @@ TEST(HostTovinGameOverTest, ThePanelShowsTheStoredBestAndReplayStartsAgain) {
   const std::string dir = testing_support::makeTempDir("kite-tovin-over-");
   ASSERT_EQ(::mkdir((dir + "/w").c_str(), 0755), 0);
   kite::Settings& s = kite::Settings::shared();
-  s.open(dir + "/w/settings.dat");
+  s.open(testing_support::storeFileIn(dir + "/w"));
   s.setIntegerForKey("bKey", 12);
   s.close();
   const HostRun r = runHost(
@@ -60,7 +60,7 @@ TEST(HostTovinGameOverTest, ThePanelShowsTheStoredBestAndReplayStartsAgain) {
   EXPECT_EQ(replay[0].frame, testing_support::frameAt(10.0) + 1);
   EXPECT_TRUE(std::ifstream(dir + "/shots/frame-00594.png").good());
 
-  s.open(dir + "/w/settings.dat");
+  s.open(testing_support::storeFileIn(dir + "/w"));
   EXPECT_EQ(s.getIntegerForKey("bKey", 0), 12);
   s.reset();
   testing_support::removeTree(dir);

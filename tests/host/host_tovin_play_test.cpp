@@ -209,7 +209,7 @@ TEST_F(HostTovinPlayTest, ClimbThroughLaunchersAndTheRingIntoTheInvertedPhaseEnd
   EXPECT_EQ(sent, std::vector<std::string>{R"({"calling_method_name":"showFullScreenAds",)"
                                            R"("calling_method_params":{"best":"188"}})"});
   kite::Settings& settings = kite::Settings::shared();
-  settings.open(dir + "/w/settings.dat");
+  settings.open(testing_support::storeFileIn(dir + "/w"));
   EXPECT_EQ(settings.getIntegerForKey(PauseMenu::kBestKey, 0), 188);
   settings.reset();
 

@@ -46,7 +46,7 @@ class QFAdManagerTest : public ::testing::Test {
   std::vector<std::string> written() {
     std::vector<std::string> files;
     for (const std::string& f : filesUnder(env.h.writableDir()))
-      if (f.rfind("settings.dat", 0) != 0) files.push_back(f);
+      if (f.rfind(kite::Settings::kStoreFile, 0) != 0) files.push_back(f);
     return files;
   }
 

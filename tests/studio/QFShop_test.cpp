@@ -286,14 +286,12 @@ TEST(QFShopTest, BuyingSpendsCoinsMarksOwnedAndSelectsInOneSave) {
   // Nothing is stored before the confirm.
   EXPECT_FALSE(store().getBoolForKey(QFShop::ownedKey(1), false));
 
-  // The confirm callback writes the store's file itself, before the frame
-  // ends, and a restarted process finds the purchase.
+  // The confirm callback saves the store itself, before the frame ends: a
+  // process killed right after it finds the purchase.
   store().flush();
-  const std::string file = env.h.writableDir() + "settings.dat";
-  const std::string before = kite::FileUtils::shared().getStringFromFile(file);
   env.shop->confirmBuyShip(alert);
-  EXPECT_NE(kite::FileUtils::shared().getStringFromFile(file), before);
-  env.h.restartSettings();
+  store().reset();
+  store().open(env.h.writableDir() + kite::Settings::kStoreFile);
   EXPECT_EQ(store().getIntegerForKey(QFShop::kCoinsKey, -1), 30);
   EXPECT_TRUE(store().getBoolForKey(QFShop::ownedKey(1), false));
   EXPECT_EQ(store().getIntegerForKey(QFShop::kSelectedIndexKey, -1), 1);

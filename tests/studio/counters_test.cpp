@@ -53,7 +53,7 @@ TEST(CountersTest, AndroidCountersAreKeptByTheEndOfFrameSaveWithoutAFlush) {
   env.h.step(1);
   // A crash after the frame: the store forgets without saving.
   Settings::shared().reset();
-  Settings::shared().open(env.h.writableDir() + "settings.dat");
+  Settings::shared().open(env.h.writableDir() + kite::Settings::kStoreFile);
   EXPECT_EQ(QFHelper::getInstance()->getCountOfThings(kCounter), 3);
 }
 
@@ -61,7 +61,7 @@ TEST(CountersTest, ScrambledCountersAreFlushedAtOnce) {
   StudioEnv env(onTarget(kLinux));
   QFHelper::getInstance()->setCountOfThings(kCounter, 3);
   Settings::shared().reset();  // a crash within the same frame
-  Settings::shared().open(env.h.writableDir() + "settings.dat");
+  Settings::shared().open(env.h.writableDir() + kite::Settings::kStoreFile);
   EXPECT_EQ(QFHelper::getInstance()->getCountOfThings(kCounter), 3);
 }
 

@@ -79,7 +79,7 @@ TEST(UserEncrytionUtilTest, NamesAndValuesAreStoredScrambledAndSurviveARestart) 
 
   // Written with a flush: a crash right after keeps them.
   kite::Settings::shared().reset();
-  kite::Settings::shared().open(h.writableDir() + "settings.dat");
+  kite::Settings::shared().open(h.writableDir() + kite::Settings::kStoreFile);
   EXPECT_EQ(UserEncrytionUtil::getStringForKey(store, "name", key), "value");
   EXPECT_EQ(UserEncrytionUtil::getIntegerForKey(store, "count", key), -42);
   h.restartSettings();
