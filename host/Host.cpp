@@ -173,10 +173,6 @@ void Host::deliver(const ScriptEvent& e) {
       sm.post([] {
         kite::log("host: entering the background");
         if (kite::Application* app = kite::Application::getInstance()) app->onEnterBackground();
-        // Stored settings: what is written so far goes into the database,
-        // synced, while the app may be stopped at any time.
-        kite::Settings::shared().flush();
-        kite::Settings::shared().checkpoint();
       });
       break;
     case ScriptEvent::Kind::Foreground:

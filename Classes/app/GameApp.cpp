@@ -119,6 +119,10 @@ void GameApp::onEnterBackground() {
   kite::SceneManager::shared().stopFrameLoop();
   kite::Audio::shared().pauseBackgroundMusic();
   kite::Audio::shared().pauseAllEffects();
+  // What is stored so far goes into the database, synced: a backgrounded
+  // app may be stopped at any time.
+  kite::Settings::shared().flush();
+  kite::Settings::shared().checkpoint();
 }
 
 void GameApp::onEnterForeground() {
