@@ -100,7 +100,7 @@ GameOverPanel::Shown GameOverPanel::show(kite::Node* layer, const Options& optio
     if (kite::Sprite* picture = dynamic_cast<kite::Sprite*>(childOf(panel, kPictureTag)))
       picture->setTexture(options.noBestPicture);
   }
-  sendBridgeMessage(kAdsMessage, params.get());
+  sendBridgeMessage(options.bestReportMessage, params.get());
   if (bestLabel) bestLabel->setString(SafeFormat::format(options.bestFormat, {shown.best}));
 
   if (panel) {

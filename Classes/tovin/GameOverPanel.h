@@ -106,6 +106,11 @@ class GameOverPanel {
     // Shown whole by child 71 when there is no new best; empty leaves it.
     std::string noBestPicture;
     Handlers handlers;
+
+    // --- Quibbly: the best is reported by a message of its own name
+    // ("reportScore"), with "best" only after a new best; the default keeps
+    // it on "showFullScreenAds". ---
+    std::string bestReportMessage = kAdsMessage;
   };
 
   struct Shown {
