@@ -210,6 +210,8 @@ class QuibGame : public kite::Layer {
   // The share text of the run: its score, the title and the store page.
   std::string shareText() const;
   kite::Node* getPanel() const { return panel; }
+  kite::Label* getPanelScoreLabel() const { return panelScoreLabel; }
+  kite::Label* getPanelBestLabel() const { return panelBestLabel; }
   kite::Object* getPauseMenu() const { return pauseControl.get(); }
 
  private:
@@ -218,10 +220,12 @@ class QuibGame : public kite::Layer {
   void enterOnlineParams();
   void leaveOnlineParams();
   void showSaveMeAlert();
-  void styleLabel(int tag, const kite::Size& shadowOffset);
+  static void styleLabel(kite::Label* label, const kite::Size& shadowOffset);
   void popInPanel();
 
   kite::Node* panel = nullptr;
+  kite::Label* panelScoreLabel = nullptr;
+  kite::Label* panelBestLabel = nullptr;
   // The open (or last) pause menu; a PauseMenu.
   kite::RefPtr<kite::Object> pauseControl;
 };

@@ -234,15 +234,19 @@ void QuibGame::showGameOver() {
   options.handlers.home = PauseMenu::handler(this, &QuibGame::backToHomeTapped);
   const GameOverPanel::Shown shown = GameOverPanel::show(this, options);
   panel = shown.panel;
+  panelScoreLabel = shown.scoreLabel;
+  panelBestLabel = shown.bestLabel;
   runAction(kite::Sequence::create(kite::DelayTime::create(kAdsDelay),
                                    kite::CallFunc::create([] { sendBridgeMessage(kAdsMessage); })));
   kite::logTagged(kite::LogLevel::Debug, kLogTag, "panel: score %d, best %d%s", score, shown.best,
                   shown.newBest ? " (new best)" : "");
   if (!panel) return;
-  styleLabel(GameOverPanel::kScoreTag, kScoreShadow);
-  styleLabel(GameOverPanel::kBestTag, kBestShadow);
+  styleLabel(shown.scoreLabel, kScoreShadow);
+  styleLabel(shown.bestLabel, kBestShadow);
   if (kite::Node* stamp = panel->getChildByTag(GameOverPanel::kNewBestStampTag)) {
     if (shown.newBest) {
+      // The shared file has the stamp hidden until a game shows it.
+      stamp->setVisible(true);
       stamp->setScale(kStampScale);
       stamp->setOpacity(0);
       stamp->runAction(kite::Sequence::create(
@@ -264,8 +268,7 @@ void QuibGame::showGameOver() {
   popInPanel();
 }
 
-void QuibGame::styleLabel(int tag, const kite::Size& shadowOffset) {
-  kite::Label* label = dynamic_cast<kite::Label*>(panel->getChildByTag(tag));
+void QuibGame::styleLabel(kite::Label* label, const kite::Size& shadowOffset) {
   if (!label) return;
   label->setTTFConfig(kite::TTFConfig(kFont, kPanelLabelSize));
   label->setTextColor(kWhite);

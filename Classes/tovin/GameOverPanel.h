@@ -25,6 +25,7 @@
 #include "kite/Geometry.h"
 
 namespace kite {
+class Label;
 class LayerColor;
 class Node;
 }  // namespace kite
@@ -119,6 +120,11 @@ class GameOverPanel {
     kite::LayerColor* dim = nullptr;
     int best = 0;
     bool newBest = false;
+
+    // --- Quibbly: the rebuilt score and best labels (they keep no tag), or
+    // null. ---
+    kite::Label* scoreLabel = nullptr;
+    kite::Label* bestLabel = nullptr;
   };
 
   GameOverPanel() = delete;
