@@ -11,6 +11,8 @@
 #include "QFAboutUs.h"
 #include "QFLogoScene.h"
 #include "QFShop.h"
+#include "QuibGame.h"
+#include "QuibMain.h"
 
 namespace {
 
@@ -33,6 +35,8 @@ const Row kRows[] = {
     {"CircleGame", &CircleGame::createScene, SceneTable::kTovinResources},
     {"CirclesMain", &CirclesMain::createScene, SceneTable::kTovinResources},
     {"OrvikMain", &OrvikMain::createScene, SceneTable::kOrvikResources},
+    {"QuibMain", &QuibMain::createScene, SceneTable::kQuibblyResources},
+    {"QuibGame", &QuibGame::createScene, SceneTable::kQuibblyResources},
 };
 
 }  // namespace

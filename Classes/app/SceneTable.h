@@ -20,6 +20,7 @@ class SceneTable {
   static constexpr const char* kTovinResources = "tovin";
   // Orvik's prototype scene reads its own root.
   static constexpr const char* kOrvikResources = "orvik";
+  static constexpr const char* kQuibblyResources = "quibbly";
 
   // The createScene of the class named name; null for a name the table
   // does not hold.
