@@ -10,6 +10,8 @@
 #include "QFAboutUs.h"
 #include "QFLogoScene.h"
 #include "QFShop.h"
+#include "VorraGameScene.h"
+#include "VorraOpenScene.h"
 
 namespace {
 
@@ -31,6 +33,8 @@ const Row kRows[] = {
     {"QFShop", &QFShop::createScene},
     {"CircleGame", &CircleGame::createScene, SceneTable::kTovinResources},
     {"CirclesMain", &CirclesMain::createScene, SceneTable::kTovinResources},
+    {"VorraGameScene", &VorraGameScene::createScene, SceneTable::kVorraResources},
+    {"VorraOpenScene", &VorraOpenScene::createScene, SceneTable::kVorraResources},
 };
 
 }  // namespace
