@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -333,6 +334,29 @@ TEST(VorraGameScene, TouchingARowHitsOnceTheBirdFallsSpinningAndCrashesOnTheFloo
   EXPECT_EQ(s.game->getGameOverPanel(), nullptr);
   s.env.h.stepSeconds(0.4);
   EXPECT_NE(s.game->getGameOverPanel(), nullptr);
+}
+
+TEST(VorraGameScene, TwoRowsTouchedInOneFrameHitOnce) {
+  PlayScene s;
+  s.tap();
+  s.env.h.step(10);
+  VorraHammer* lower = s.game->getHammers().at(0);
+  VorraHammer* upper = s.game->getHammers().at(1);
+  // Both rows at one height with the bird on an arm of each.
+  upper->setPosition(lower->getPosition());
+  const float x = std::min(lower->getM_gapX(), upper->getM_gapX()) - 10;
+  ASSERT_GT(x, 0);
+  s.game->getBird()->setPosition(x, lower->getPositionY());
+  ASSERT_TRUE(lower->collideWithPos(s.game->getBird()->getPosition()));
+  ASSERT_TRUE(upper->collideWithPos(s.game->getBird()->getPosition()));
+  s.env.audio->clear();
+  s.env.h.step();
+  EXPECT_TRUE(s.game->getIsHit());
+  EXPECT_EQ(s.plays("hit.mp3"), 1);
+  int flashes = 0;
+  for (kite::Node* child : s.game->getChildren())
+    if (child->getLocalZOrder() == 9) ++flashes;
+  EXPECT_EQ(flashes, 1);
 }
 
 TEST(VorraGameScene, AHitHighUpBringsTheFloorToOneViewHeightBelowTheBird) {
