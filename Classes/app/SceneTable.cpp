@@ -13,6 +13,8 @@
 #include "QFShop.h"
 #include "QuibGame.h"
 #include "QuibMain.h"
+#include "VorraGameScene.h"
+#include "VorraOpenScene.h"
 
 namespace {
 
@@ -37,6 +39,8 @@ const Row kRows[] = {
     {"OrvikMain", &OrvikMain::createScene, SceneTable::kOrvikResources},
     {"QuibMain", &QuibMain::createScene, SceneTable::kQuibblyResources},
     {"QuibGame", &QuibGame::createScene, SceneTable::kQuibblyResources},
+    {"VorraGameScene", &VorraGameScene::createScene, SceneTable::kVorraResources},
+    {"VorraOpenScene", &VorraOpenScene::createScene, SceneTable::kVorraResources},
 };
 
 }  // namespace

@@ -21,6 +21,7 @@ class SceneTable {
   // Orvik's prototype scene reads its own root.
   static constexpr const char* kOrvikResources = "orvik";
   static constexpr const char* kQuibblyResources = "quibbly";
+  static constexpr const char* kVorraResources = "vorra";
 
   // The createScene of the class named name; null for a name the table
   // does not hold.

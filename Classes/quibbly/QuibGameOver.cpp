@@ -226,7 +226,9 @@ void QuibGame::showGameOver() {
   options.scoreColor = kite::Color3B::white();
   options.bestKey = PauseMenu::kBestKey;
   options.bestFormat = translated(kBestTextKey);
-  options.bestReportMessage = kReportScoreMessage;
+  options.scoreMessage = kReportScoreMessage;
+  options.adsDelay = kAdsDelay;
+  options.scoreSize = GameOverPanel::kLabelSize;
   options.handlers.replay = PauseMenu::handler(this, &QuibGame::replayButtonTapped);
   options.handlers.share = PauseMenu::handler(this, &QuibGame::shareButtonTapped);
   options.handlers.rank = PauseMenu::handler(this, &QuibGame::rankButtonTapped);
@@ -236,8 +238,6 @@ void QuibGame::showGameOver() {
   panel = shown.panel;
   panelScoreLabel = shown.scoreLabel;
   panelBestLabel = shown.bestLabel;
-  runAction(kite::Sequence::create(kite::DelayTime::create(kAdsDelay),
-                                   kite::CallFunc::create([] { sendBridgeMessage(kAdsMessage); })));
   kite::logTagged(kite::LogLevel::Debug, kLogTag, "panel: score %d, best %d%s", score, shown.best,
                   shown.newBest ? " (new best)" : "");
   if (!panel) return;

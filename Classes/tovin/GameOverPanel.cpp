@@ -47,7 +47,7 @@ GameOverPanel::Shown GameOverPanel::show(kite::Node* layer, const Options& optio
   }
   const kite::Vec2 center = VisibleRect::center();
   const kite::Vec2 top = VisibleRect::top();
-  shown.dim = addDim(layer);
+  shown.dim = addDim(layer, options.dimColor);
 
   kite::SceneReader reader;
   kite::Node* panel = reader.read(kSceneFile, layer);
@@ -65,10 +65,10 @@ GameOverPanel::Shown GameOverPanel::show(kite::Node* layer, const Options& optio
   kite::Label* scoreLabel = panel ? rebuiltLabel(panel, kScoreTag) : nullptr;
   if (scoreLabel) {
     scoreLabel->setTextColor(kite::Color4B(options.scoreColor, 255));
-    scoreLabel->setTTFConfig(kite::TTFConfig(kFont, kScoreSize));
+    scoreLabel->setTTFConfig(kite::TTFConfig(kFont, options.scoreSize));
   }
   kite::Label* bestLabel = panel ? rebuiltLabel(panel, kBestTag) : nullptr;
-  if (bestLabel) bestLabel->setTextColor(kite::Color4B(kBestColor, 255));
+  if (bestLabel) bestLabel->setTextColor(kite::Color4B(options.bestColor, 255));
   shown.scoreLabel = scoreLabel;
   shown.bestLabel = bestLabel;
   if (panel) {
@@ -102,7 +102,12 @@ GameOverPanel::Shown GameOverPanel::show(kite::Node* layer, const Options& optio
     if (kite::Sprite* picture = dynamic_cast<kite::Sprite*>(childOf(panel, kPictureTag)))
       picture->setTexture(options.noBestPicture);
   }
-  sendBridgeMessage(options.bestReportMessage, params.get());
+  sendBridgeMessage(options.scoreMessage, params.get());
+  if (options.adsDelay >= 0) {
+    layer->runAction(
+        kite::Sequence::create(kite::DelayTime::create(options.adsDelay),
+                               kite::CallFunc::create([] { sendBridgeMessage(kAdsMessage); })));
+  }
   if (bestLabel) bestLabel->setString(SafeFormat::format(options.bestFormat, {shown.best}));
 
   if (panel) {
@@ -115,8 +120,8 @@ GameOverPanel::Shown GameOverPanel::show(kite::Node* layer, const Options& optio
   return shown;
 }
 
-kite::LayerColor* GameOverPanel::addDim(kite::Node* layer) {
-  kite::LayerColor* dim = kite::LayerColor::create(kite::Color4B(0, 0, 0, kDimOpacity));
+kite::LayerColor* GameOverPanel::addDim(kite::Node* layer, const kite::Color3B& color) {
+  kite::LayerColor* dim = kite::LayerColor::create(kite::Color4B(color, kDimOpacity));
   if (!dim) {
     kite::log("GameOverPanel: the dim layer could not be made");
     return nullptr;

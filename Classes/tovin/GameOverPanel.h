@@ -108,10 +108,18 @@ class GameOverPanel {
     std::string noBestPicture;
     Handlers handlers;
 
-    // --- Quibbly: the best is reported by a message of its own name
-    // ("reportScore"), with "best" only after a new best; the default keeps
-    // it on "showFullScreenAds". ---
-    std::string bestReportMessage = kAdsMessage;
+    // --- Quibbly's and Vorra's panel; the defaults leave the other games'
+    // panel as it is ---
+    // The dim layer's colour (it still fades to kDimOpacity).
+    kite::Color3B dimColor = kite::Color3B::black();
+    // The rebuilt score label's size and the best label's text colour.
+    float scoreSize = kScoreSize;
+    kite::Color3B bestColor = kBestColor;
+    // The message that reports the score ("best" only after a new best).
+    std::string scoreMessage = kAdsMessage;
+    // At 0 or more, "showFullScreenAds" goes out on its own, without
+    // parameters, this many seconds after the panel opens (run by the layer).
+    float adsDelay = -1;
   };
 
   struct Shown {
@@ -140,7 +148,7 @@ class GameOverPanel {
   static void sendRank();
 
  private:
-  static kite::LayerColor* addDim(kite::Node* layer);
+  static kite::LayerColor* addDim(kite::Node* layer, const kite::Color3B& color);
   static void bindButtons(kite::Node* panel, kite::Node* layer, const Handlers& handlers);
   static void fadeInButtons(kite::Node* panel);
 };
