@@ -48,14 +48,8 @@ constexpr float kGoHold = 0.2f;
 constexpr float kCountEnd = 0.2f;
 constexpr float kCountEndScale = 0.8f;
 constexpr float kAdsDelay = 1.0f;
-constexpr float kStampScale = 2.0f;
-constexpr float kStampDelay = 1.6f;
-constexpr float kStampTime = 0.4f;
-constexpr float kStampRate = 2.0f;
 constexpr float kHomeFadeDelay = 1.2f;
 constexpr float kButtonFade = 0.2f;
-constexpr float kPopStagger = 0.15f;
-constexpr float kPopTime = 0.3f;
 const kite::Size kScoreShadow(2, -2);
 const kite::Size kBestShadow(1.5f, -1.5f);
 const kite::Color4B kBlack(0, 0, 0, 255);
@@ -243,21 +237,7 @@ void QuibGame::showGameOver() {
   if (!panel) return;
   styleLabel(shown.scoreLabel, kScoreShadow);
   styleLabel(shown.bestLabel, kBestShadow);
-  if (kite::Node* stamp = panel->getChildByTag(GameOverPanel::kNewBestStampTag)) {
-    if (shown.newBest) {
-      // The shared file has the stamp hidden until a game shows it.
-      stamp->setVisible(true);
-      stamp->setScale(kStampScale);
-      stamp->setOpacity(0);
-      stamp->runAction(kite::Sequence::create(
-          kite::DelayTime::create(kStampDelay),
-          kite::Spawn::create(
-              kite::FadeIn::create(kStampTime),
-              kite::EaseIn::create(kite::ScaleTo::create(kStampTime, 1.0f), kStampRate))));
-    } else {
-      stamp->setVisible(false);
-    }
-  }
+  GameOverPanel::revealNewBestStamp(panel, shown.newBest);
   // The shared panel fades the other buttons in; home comes between rate
   // and replay.
   if (kite::Node* home = panel->getChildByTag(GameOverPanel::kHomeTag)) {
@@ -275,16 +255,7 @@ void QuibGame::styleLabel(kite::Label* label, const kite::Size& shadowOffset) {
   label->enableShadow(kShadowColor, shadowOffset, 0);
 }
 
-void QuibGame::popInPanel() {
-  int i = 0;
-  for (kite::Node* child : panel->getChildren()) {
-    child->setScale(0);
-    child->runAction(
-        kite::Sequence::create(kite::DelayTime::create(static_cast<float>(i) * kPopStagger),
-                               kite::EaseBackOut::create(kite::ScaleTo::create(kPopTime, 1.0f))));
-    ++i;
-  }
-}
+void QuibGame::popInPanel() { GameOverPanel::popInChildren(panel); }
 
 std::string QuibGame::shareText() const {
   const kite::Config& config = kite::Config::shared();

@@ -191,3 +191,35 @@ void GameOverPanel::sendShare(const std::string& text) {
 void GameOverPanel::sendRate() { sendBridgeMessage(kRateMessage); }
 
 void GameOverPanel::sendRank() { sendBridgeMessage(kRankMessage); }
+
+void GameOverPanel::revealNewBestStamp(kite::Node* panel, bool newBest) {
+  kite::Node* stamp = panel ? panel->getChildByTag(kNewBestStampTag) : nullptr;
+  if (!stamp) {
+    if (panel)
+      kite::log("GameOverPanel: \"%s\" has no new-best stamp %d", kSceneFile, kNewBestStampTag);
+    return;
+  }
+  if (!newBest) {
+    stamp->setVisible(false);
+    return;
+  }
+  stamp->setVisible(true);
+  stamp->setScale(kStampScale);
+  stamp->setOpacity(0);
+  stamp->runAction(kite::Sequence::create(
+      kite::DelayTime::create(kStampDelay),
+      kite::Spawn::create(kite::FadeIn::create(kStampTime),
+                          kite::EaseIn::create(kite::ScaleTo::create(kStampTime, 1), kStampRate))));
+}
+
+void GameOverPanel::popInChildren(kite::Node* panel) {
+  if (!panel) return;
+  int index = 0;
+  for (kite::Node* child : panel->getChildren()) {
+    child->setScale(0);
+    child->runAction(
+        kite::Sequence::create(kite::DelayTime::create(static_cast<float>(index) * kPopStep),
+                               kite::EaseBackOut::create(kite::ScaleTo::create(kPopTime, 1))));
+    ++index;
+  }
+}

@@ -140,6 +140,21 @@ class GameOverPanel {
   // Shows the panel over the layer; a null layer logs and shows nothing.
   static Shown show(kite::Node* layer, const Options& options);
 
+  // The new-best stamp (child 1189) of a shown panel: after a new best it
+  // shows at scale 2, transparent, and after 1.6 s fades in while scaling
+  // to 1 (ease-in, rate 2), both in 0.4 s; otherwise it is hidden (the
+  // shared file keeps it hidden until a game shows it).
+  static void revealNewBestStamp(kite::Node* panel, bool newBest);
+  static constexpr float kStampScale = 2;
+  static constexpr float kStampDelay = 1.6f;
+  static constexpr float kStampTime = 0.4f;
+  static constexpr float kStampRate = 2;
+  // Every direct child of the panel, i from 0 in child order, pops in from
+  // scale 0 after i x 0.15 s, to 1 in 0.3 s with back-out easing.
+  static void popInChildren(kite::Node* panel);
+  static constexpr float kPopStep = 0.15f;
+  static constexpr float kPopTime = 0.3f;
+
   // The translated share text filled with the score, title and store page.
   static std::string shareText(int score, const std::string& title, const std::string& storePage);
   // "popShare" with {"word": text}, "popRate", "popRank".

@@ -52,40 +52,14 @@ void VorraGameScene::showGameOver() {
                   shown.best, shown.newBest ? " (new best)" : "");
   if (!gameOverPanel) return;
 
-  if (kite::Node* stamp = gameOverPanel->getChildByTag(GameOverPanel::kNewBestStampTag)) {
-    if (shown.newBest) {
-      // The panel file keeps the stamp hidden until a game shows it.
-      stamp->setVisible(true);
-      stamp->setScale(kStampStartScale);
-      stamp->setOpacity(0);
-      stamp->runAction(kite::Sequence::create(
-          kite::DelayTime::create(kStampDelay),
-          kite::Spawn::create(
-              kite::FadeIn::create(kStampTime),
-              kite::EaseIn::create(kite::ScaleTo::create(kStampTime, 1), kStampEase))));
-    } else {
-      stamp->setVisible(false);
-    }
-  } else {
-    kite::log("VorraGameScene: \"%s\" has no new-best stamp %d", GameOverPanel::kSceneFile,
-              GameOverPanel::kNewBestStampTag);
-  }
+  GameOverPanel::revealNewBestStamp(gameOverPanel, shown.newBest);
   for (int tag : {GameOverPanel::kShareTag, GameOverPanel::kRankTag, GameOverPanel::kRateTag})
     if (kite::Node* button = gameOverPanel->getChildByTag(tag))
       button->setLocalZOrder(kPanelButtonDepth);
   popInPanel(gameOverPanel);
 }
 
-void VorraGameScene::popInPanel(kite::Node* panel) const {
-  int index = 0;
-  for (kite::Node* child : panel->getChildren()) {
-    child->setScale(0);
-    child->runAction(
-        kite::Sequence::create(kite::DelayTime::create(index * kChildPopStep),
-                               kite::EaseBackOut::create(kite::ScaleTo::create(kChildPopTime, 1))));
-    ++index;
-  }
-}
+void VorraGameScene::popInPanel(kite::Node* panel) const { GameOverPanel::popInChildren(panel); }
 
 void VorraGameScene::replayButtonTapped(kite::Object*, kite::Control::EventType) {
   kite::logTagged(kite::LogLevel::Debug, kLogTag, "replay");

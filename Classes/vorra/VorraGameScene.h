@@ -125,12 +125,6 @@ class VorraGameScene : public kite::Layer {
   static const kite::Color3B kPanelTextColor;
   static constexpr float kPanelLabelSize = 30;
   static constexpr float kAdsDelay = 1;
-  static constexpr float kStampDelay = 1.6f;
-  static constexpr float kStampTime = 0.4f;
-  static constexpr float kStampStartScale = 2;
-  static constexpr float kStampEase = 2;
-  static constexpr float kChildPopStep = 0.15f;
-  static constexpr float kChildPopTime = 0.3f;
   static constexpr int kPanelButtonDepth = 1;
   // The pause menu's switch volumes (Vorra's own, not the launch volumes).
   static constexpr float kPauseMusicVolume = 1.0f;
