@@ -26,8 +26,8 @@ class FontFace;
 
 class GlyphAtlas {
  public:
-  static constexpr int kPageSide = 1024;
-  static constexpr size_t kMaxPages = 4;
+  static constexpr int kPageSide = 512;
+  static constexpr size_t kMaxPages = 8;
 
   // Where one glyph lies: its pixel box relative to the pen (left right
   // from it, top up from the baseline) and its texels on `page` (x, y from
