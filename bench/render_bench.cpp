@@ -1,8 +1,9 @@
 // The headless renderer on a 960x640 frame (480x320 design, content scale 2):
 //  - Frame: 500 alpha-blended sprites of 64x64 pixels from 4 textures plus 50
-//    labels (one textured quad each), drawn and finished (glFinish) each iteration;
-//    sprites grouped by texture (one call per texture and per label) or
-//    interleaved (one call per quad).
+//    labels (a quad per glyph from the shared glyph atlas), drawn and finished
+//    (glFinish) each iteration; sprites grouped by texture (one call per
+//    texture, and one for all the labels, which share an atlas page) or
+//    interleaved (one call per quad). Reports the draw calls of a frame.
 //  - RawReference: the same 550 quads as one pre-built vertex array, one
 //    texture atlas and one glDrawArrays: the floor the engine is measured
 //    against (upload included, scene walk excluded).

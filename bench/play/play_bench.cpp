@@ -12,6 +12,7 @@
 #include <jansson.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -34,6 +35,7 @@
 #include "kite/Control.h"
 #include "kite/ControlButton.h"
 #include "kite/FileUtils.h"
+#include "kite/Label.h"
 #include "kite/Log.h"
 #include "kite/Object.h"
 #include "kite/SceneManager.h"
@@ -200,6 +202,10 @@ class PlayCase {
     return n;
   }
   size_t logLines() { return h_.log().lines().size(); }
+  uint64_t timeLabelLayouts() const {
+    const kite::Label* label = game_ ? game_->getTimeLabel() : nullptr;
+    return label ? label->getLayoutCount() : 0;
+  }
   // Every kSpawnEvery frames, one flying and one falling stone per copy of
   // the level, above the heroine's copy of her block.
   void spawnStones() {
@@ -290,12 +296,15 @@ PlayCase& useCase(const std::string& entry) {
   return *g_case;
 }
 
-void reportCase(benchmark::State& state, PlayCase& play, size_t logLinesBefore) {
+void reportCase(benchmark::State& state, PlayCase& play, size_t logLinesBefore,
+                uint64_t layoutsBefore) {
   state.counters["blocks"] = play.blockCount();
   state.counters["hazards"] = play.hazardCount();
   // 1 when the state measured held to the end of the run.
   state.counters["playing"] = play.playing() ? 1 : 0;
   state.counters["log_lines"] = static_cast<double>(play.logLines() - logLinesBefore);
+  // The in-game time line is rewritten every frame but hidden: 0 expected.
+  state.counters["time_layouts"] = static_cast<double>(play.timeLabelLayouts() - layoutsBefore);
   play.clearRecords();
 }
 
@@ -310,11 +319,12 @@ void BM_PlayStep(benchmark::State& state, const char* entry) {
   EWGame* game = play.game();
   kite::AutoreleasePool& pool = kite::AutoreleasePool::shared();
   const size_t logged = play.logLines();
+  const uint64_t layouts = play.timeLabelLayouts();
   for (auto _ : state) {
     game->update(static_cast<float>(kDt));
     if (pool.size()) pool.drain();
   }
-  reportCase(state, play, logged);
+  reportCase(state, play, logged, layouts);
 }
 
 // One whole engine frame with the play scene running.
@@ -326,11 +336,12 @@ void BM_EngineFrame(benchmark::State& state, const char* entry) {
   }
   kite::SceneManager& sm = kite::SceneManager::shared();
   const size_t logged = play.logLines();
+  const uint64_t layouts = play.timeLabelLayouts();
   for (auto _ : state) {
     play.spawnStones();
     sm.tick(kDt);
   }
-  reportCase(state, play, logged);
+  reportCase(state, play, logged, layouts);
 }
 
 BENCHMARK_CAPTURE(BM_PlayStep, level_6, kDemoLevel);

@@ -13,6 +13,8 @@ namespace {
 // Rasterised glyphs kept per face; past it the face's cache starts over
 // (a frame's text is a few dozen glyphs, far below it).
 constexpr size_t kBitmapBudget = 4u << 20;
+// Entries per metric cache of a face; past it that cache starts over.
+constexpr size_t kMetricEntries = 1u << 16;
 
 // Copies a rendered FreeType bitmap (8-bit grey or 1-bit) into `out`.
 void copyBitmap(const FT_Bitmap& bitmap, GlyphBitmap& out) {
@@ -53,12 +55,18 @@ std::string FontFace::familyName() const {
 }
 
 unsigned FontFace::glyphIndex(char32_t codePoint) const {
-  return FT_Get_Char_Index(face_, static_cast<FT_ULong>(codePoint));
+  auto it = glyphIndices_.find(codePoint);
+  if (it != glyphIndices_.end()) return it->second;
+  if (glyphIndices_.size() >= kMetricEntries) glyphIndices_.clear();
+  const unsigned glyph = FT_Get_Char_Index(face_, static_cast<FT_ULong>(codePoint));
+  glyphIndices_.emplace(codePoint, glyph);
+  return glyph;
 }
 
 float FontFace::advance(unsigned glyph) const {
   auto it = advances_.find(glyph);
   if (it != advances_.end()) return it->second;
+  if (advances_.size() >= kMetricEntries) advances_.clear();
   FT_Fixed units = 0;
   if (FT_Get_Advance(face_, glyph, FT_LOAD_NO_SCALE, &units) != 0) units = 0;
   const float perEm = static_cast<float>(units) / unitsPerEm_;
@@ -68,9 +76,15 @@ float FontFace::advance(unsigned glyph) const {
 
 float FontFace::kerning(unsigned left, unsigned right) const {
   if (!FT_HAS_KERNING(face_) || left == 0 || right == 0) return 0;
+  const uint64_t key = (static_cast<uint64_t>(left) << 32) | right;
+  auto it = kernings_.find(key);
+  if (it != kernings_.end()) return it->second;
+  if (kernings_.size() >= kMetricEntries) kernings_.clear();
   FT_Vector k{0, 0};
-  if (FT_Get_Kerning(face_, left, right, FT_KERNING_UNSCALED, &k) != 0) return 0;
-  return static_cast<float>(k.x) / unitsPerEm_;
+  if (FT_Get_Kerning(face_, left, right, FT_KERNING_UNSCALED, &k) != 0) k.x = 0;
+  const float perEm = static_cast<float>(k.x) / unitsPerEm_;
+  kernings_.emplace(key, perEm);
+  return perEm;
 }
 
 const GlyphBitmap* FontFace::rasterise(unsigned glyph, float pixelSize, float strokePixels) {
@@ -89,6 +103,12 @@ const GlyphBitmap* FontFace::rasterise(unsigned glyph, float pixelSize, float st
   }
   bitmapBytes_ += bitmap.coverage.size();
   return &bitmaps_.emplace(key, std::move(bitmap)).first->second;
+}
+
+bool FontFace::render(unsigned glyph, float pixelSize, float strokePixels, GlyphBitmap& out) {
+  const long size26 = std::lround(pixelSize * 64);
+  const long stroke26 = strokePixels > 0 ? std::lround(strokePixels * 64) : 0;
+  return size26 > 0 && renderInto(glyph, size26, stroke26, out);
 }
 
 bool FontFace::renderInto(unsigned glyph, long pixelSize26, long stroke26, GlyphBitmap& out) {

@@ -60,6 +60,8 @@ class FontFace {
   // `strokePixels` when positive (the outline effect). Null when FreeType
   // cannot render it. The pointer stays valid until the next call.
   const GlyphBitmap* rasterise(unsigned glyph, float pixelSize, float strokePixels);
+  // The same, uncached, into `out`; false when FreeType cannot render it.
+  bool render(unsigned glyph, float pixelSize, float strokePixels, GlyphBitmap& out);
 
  private:
   bool renderInto(unsigned glyph, long pixelSize26, long stroke26, GlyphBitmap& out);
@@ -70,7 +72,11 @@ class FontFace {
   int index_;
   float unitsPerEm_;
   float ascender_ = 0, descender_ = 0, lineHeight_ = 0;
+  // Looked up once per face: character maps, advances and kerning pairs
+  // are in font units, the same at every size.
+  mutable std::unordered_map<char32_t, unsigned> glyphIndices_;
   mutable std::unordered_map<unsigned, float> advances_;
+  mutable std::unordered_map<uint64_t, float> kernings_;
   // Keyed by glyph, size and stroke (both in 1/64 pixel).
   std::map<std::tuple<unsigned, long, long>, GlyphBitmap> bitmaps_;
   size_t bitmapBytes_ = 0;

@@ -4,11 +4,13 @@
 #include <cctype>
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include "FontFace.h"
 #include "LabelLayout.h"
 #include "kite/DrawContext.h"
 #include "kite/FileUtils.h"
+#include "kite/GlyphAtlas.h"
 #include "kite/Log.h"
 #include "kite/SceneManager.h"
 
@@ -51,6 +53,13 @@ FontFace* openSystemFont(const std::string& name) {
     if (!path.empty()) return FontLibrary::shared().face(path, 0);
   }
   return FontLibrary::shared().systemFace(name);
+}
+
+uint8_t scaled(uint8_t a, uint8_t b) { return static_cast<uint8_t>((a * b + 127) / 255); }
+
+Color4B modulate(const Color4B& c, const Color4B& tint) {
+  return Color4B(scaled(c.r, tint.r), scaled(c.g, tint.g), scaled(c.b, tint.b),
+                 scaled(c.a, tint.a));
 }
 
 template <class Init>
@@ -159,15 +168,23 @@ void Label::setString(const std::string& text) {
   relayout();
 }
 
-int Label::getStringLength() const { return layout_ ? static_cast<int>(layout_->codePoints) : 0; }
+int Label::getStringLength() const {
+  ensureLayout();
+  return layout_ ? static_cast<int>(layout_->codePoints) : 0;
+}
 
 int Label::getStringNumLines() const {
+  ensureLayout();
   return layout_ ? static_cast<int>(layout_->lines.size()) : 0;
 }
 
-float Label::getLineHeight() const { return layout_ ? layout_->lineHeight : 0; }
+float Label::getLineHeight() const {
+  ensureLayout();
+  return layout_ ? layout_->lineHeight : 0;
+}
 
 Rect Label::getLineRect(int line) const {
+  ensureLayout();
   if (!layout_ || line < 0 || static_cast<size_t>(line) >= layout_->lines.size()) return Rect();
   const LaidLine& l = layout_->lines[static_cast<size_t>(line)];
   const float top = getContentSize().height - l.top;
@@ -201,6 +218,19 @@ void Label::setVerticalAlignment(TextVAlignment alignment) {
 }
 
 void Label::relayout() {
+  layoutDirty_ = true;
+  markContentSizeStale();
+  invalidateTexture();
+}
+
+void Label::refreshContentSize() {
+  ensureLayout();
+  Node::refreshContentSize();
+}
+
+void Label::ensureLayout() const {
+  if (!layoutDirty_) return;
+  layoutDirty_ = false;
   if (!face_) return;
   LayoutRequest request;
   request.fontSize = getFontSize();
@@ -209,8 +239,9 @@ void Label::relayout() {
   request.hAlignment = hAlignment_;
   request.vAlignment = vAlignment_;
   layout_ = std::make_unique<LabelLayout>(layoutText(text_, face_, request));
-  Node::setContentSize(layout_->contentSize);
-  invalidateTexture();
+  ++layoutCount_;
+  // A size set from outside since the change stands until the next one.
+  if (isContentSizeStale()) const_cast<Label*>(this)->Node::setContentSize(layout_->contentSize);
 }
 
 // --- appearance ---
@@ -249,14 +280,7 @@ void Label::disableEffect(LabelEffect effect) {
 
 // --- drawing ---
 
-bool Label::updateTexture() const {
-  const float scale = SceneManager::shared().getContentScaleFactor();
-  if (!textureDirty_ && scale == textureScale_) return texture_.get() != nullptr;
-  textureDirty_ = false;
-  textureScale_ = scale;
-  texture_.reset();
-  textureRect_ = Rect();
-  if (!layout_) return false;
+LabelStyle Label::style() const {
   LabelStyle style;
   style.fontSize = getFontSize();
   style.text = textColor_;
@@ -265,8 +289,36 @@ bool Label::updateTexture() const {
   style.shadow = shadow_;
   style.shadowColor = shadowColor_;
   style.shadowOffset = Vec2(shadowOffset_.width, shadowOffset_.height);
+  return style;
+}
+
+const LabelGlyphs* Label::updateGlyphs() const {
+  ensureLayout();
+  if (!layout_) return nullptr;
+  const float scale = SceneManager::shared().getContentScaleFactor();
+  const uint64_t generation = GlyphAtlas::shared().generation();
+  if (!glyphs_) glyphs_ = std::make_unique<LabelGlyphs>();
+  if (glyphsDirty_ || scale != glyphsScale_ || generation != glyphsGeneration_) {
+    buildGlyphQuads(*layout_, style(), scale, *glyphs_);
+    glyphsDirty_ = false;
+    glyphsScale_ = scale;
+    // Packing may have dropped the pages on the way: the quads keep theirs.
+    glyphsGeneration_ = GlyphAtlas::shared().generation();
+  }
+  return glyphs_.get();
+}
+
+bool Label::updateTexture() const {
+  const float scale = SceneManager::shared().getContentScaleFactor();
+  if (!textureDirty_ && scale == textureScale_) return texture_.get() != nullptr;
+  textureDirty_ = false;
+  textureScale_ = scale;
+  texture_.reset();
+  textureRect_ = Rect();
+  ensureLayout();
+  if (!layout_) return false;
   LabelBitmap bitmap;
-  if (!rasteriseLayout(*layout_, style, scale, bitmap)) return false;
+  if (!rasteriseLayout(*layout_, style(), scale, bitmap)) return false;
   texture_ = Texture2D::createWithData(bitmap.rgba.data(), bitmap.width, bitmap.height);
   textureRect_ = bitmap.rect;
   return texture_.get() != nullptr;
@@ -283,9 +335,25 @@ Rect Label::getTextureRect() const {
 }
 
 void Label::draw(DrawContext& context) {
-  if (!updateTexture()) return;
-  context.drawTexturedQuad(texture_.get(), textureRect_, Rect(0, 0, 1, 1),
-                           context.getDisplayedColor4B(), blend_);
+  const LabelGlyphs* glyphs = updateGlyphs();
+  if (!glyphs) return;
+  const Color4B tint = context.getDisplayedColor4B();
+  if (glyphs->tooLarge) {
+    if (updateTexture())
+      context.drawTexturedQuad(texture_.get(), textureRect_, Rect(0, 0, 1, 1), tint, blend_);
+    return;
+  }
+  const bool plain = tint == Color4B(255, 255, 255, 255);
+  static std::vector<Vertex> tinted;
+  for (const GlyphRun& run : glyphs->runs) {
+    const Vertex* vertices = glyphs->vertices.data() + run.first;
+    if (!plain) {
+      tinted.assign(vertices, vertices + run.count);
+      for (Vertex& v : tinted) v.color = modulate(v.color, tint);
+      vertices = tinted.data();
+    }
+    context.drawTriangles(vertices, run.count, run.page.get(), blend_);
+  }
 }
 
 }  // namespace kite

@@ -1,15 +1,19 @@
 // LabelLayout: the CPU side of a label. Decodes UTF-8, picks each
 // character's face and glyph, breaks lines and aligns them, all in points;
-// then rasterises the laid-out glyphs (with outline and shadow) into one
-// RGBA8 bitmap at a given pixel scale. No GL and no nodes here.
+// then places the laid-out glyphs (with outline and shadow) on the shared
+// glyph atlas as quads, or rasterises them into one RGBA8 bitmap, at a given
+// pixel scale. No GL calls and no nodes here.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "kite/DrawContext.h"
 #include "kite/Geometry.h"
 #include "kite/Label.h"
+#include "kite/Object.h"
+#include "kite/Texture2D.h"
 
 namespace kite {
 
@@ -69,6 +73,25 @@ struct LabelBitmap {
   std::vector<unsigned char> rgba;  // straight alpha, rows from the top
   Rect rect;                        // where it lies in node space, points
 };
+
+// A label's glyphs as quads on the shared atlas pages, in node space, each
+// in its layer's colour (shadow, then outline, then fill); runs of vertices
+// share a page. The node's displayed colour tints them when drawn.
+struct GlyphRun {
+  RefPtr<Texture2D> page;
+  size_t first = 0;
+  size_t count = 0;
+};
+
+struct LabelGlyphs {
+  std::vector<Vertex> vertices;
+  std::vector<GlyphRun> runs;
+  bool tooLarge = false;  // a glyph does not fit a page: draw the label's texture
+};
+
+// Places every glyph of `layout` on the atlas at `scale` pixels per point.
+void buildGlyphQuads(const LabelLayout& layout, const LabelStyle& style, float scale,
+                     LabelGlyphs& out);
 
 // Rasterises at `scale` pixels per point. False (and an empty bitmap) when
 // no glyph leaves ink; false with one log line when the bitmap would be

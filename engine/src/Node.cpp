@@ -291,7 +291,7 @@ bool Node::tryConvertToNodeSpace(const Vec2& worldPoint, Vec2& nodePoint) const 
 }
 
 bool Node::containsWorldPoint(const Vec2& worldPoint) const {
-  const Rect content(Vec2(), contentSize_);
+  const Rect content(Vec2(), getContentSize());  // lazy content size (labels)
   Vec2 local;
   return content.hasArea() && tryConvertToNodeSpace(worldPoint, local) &&
          content.containsPoint(local);
@@ -299,7 +299,7 @@ bool Node::containsWorldPoint(const Vec2& worldPoint) const {
 
 Rect Node::getBoundingBox() const {
   return getNodeToParentTransform().applyToRect(
-      Rect(0, 0, contentSize_.width, contentSize_.height));
+      Rect(Vec2(), getContentSize()));  // lazy content size (labels)
 }
 
 // --- appearance ---

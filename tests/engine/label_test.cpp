@@ -7,13 +7,18 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Harness.h"
+#include "kite/DrawContext.h"
 #include "kite/FileUtils.h"
+#include "kite/GlyphAtlas.h"
 #include "kite/Label.h"
+#include "kite/Scene.h"
 #include "kite/SceneManager.h"
+#include "kite/Sprite.h"
 #include "render_fixture.h"
 
 namespace {
@@ -327,6 +332,171 @@ TEST_F(LabelTest, TextAndDimensionChangesUpdateTheSize) {
   EXPECT_LT(label->getContentSize().width, 300);
 }
 
+// --- lazy layout ---
+
+// A recording draw of the node's subtree (no GL): what visiting it draws.
+size_t drawRecorded(kite::Node& node, std::vector<kite::DrawBatch>* batches = nullptr) {
+  kite::DrawTarget target;
+  target.pixelWidth = 960;
+  target.pixelHeight = 640;
+  target.size = Size(480, 320);
+  kite::DrawContext context(nullptr, target);
+  node.visit(context);
+  if (batches) *batches = context.pendingBatches();
+  return context.pendingVertices().size();
+}
+
+TEST_F(LabelTest, ChangesLayOutOnceWhenTheSizeIsNextRead) {
+  struct Case {
+    const char* what;
+    std::function<void(Label&)> change;
+    bool laysOut;
+  };
+  const Case cases[] = {
+      {"text", [](Label& l) { l.setString("Other text"); }, true},
+      {"same text", [](Label& l) { l.setString("Some text"); }, false},
+      {"font size", [](Label& l) { l.setTTFConfig(TTFConfig("latin.ttf", 31)); }, true},
+      {"dimensions", [](Label& l) { l.setDimensions(60, 0); }, true},
+      {"same dimensions", [](Label& l) { l.setDimensions(0, 0); }, false},
+      {"max line width", [](Label& l) { l.setMaxLineWidth(50); }, true},
+      {"alignment", [](Label& l) { l.setAlignment(TextHAlignment::Right, TextVAlignment::Bottom); },
+       true},
+      {"system font size", [](Label& l) { l.setSystemFontSize(40); }, false},
+      {"text colour", [](Label& l) { l.setTextColor(Color4B(1, 2, 3, 255)); }, false},
+      {"outline", [](Label& l) { l.enableOutline(Color4B(0, 0, 0, 255), 2); }, false},
+      {"shadow", [](Label& l) { l.enableShadow(); }, false},
+      {"node colour and place",
+       [](Label& l) {
+         l.setColor(kite::Color3B(9, 9, 9));
+         l.setPosition(5, 5);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Label* label = latin("Some text", 20);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->getLayoutCount(), 0u);  // made, never read
+    const Size before = label->getContentSize();
+    EXPECT_EQ(label->getLayoutCount(), 1u);
+    c.change(*label);
+    c.change(*label);
+    EXPECT_EQ(label->getLayoutCount(), 1u);  // nothing read yet
+    const Size after = label->getContentSize();
+    label->getContentSize();
+    label->getStringNumLines();
+    label->getLineRect(0);
+    EXPECT_EQ(label->getLayoutCount(), c.laysOut ? 2u : 1u);
+    if (!c.laysOut) {
+      EXPECT_EQ(after, before);
+    }
+  }
+}
+
+TEST_F(LabelTest, AHiddenLabelNeverLaysOutAndAShownOneOncePerChange) {
+  kite::Scene* scene = h.runScene(kite::Scene::create());
+  Label* label = latin("TIME 0", 30);
+  ASSERT_TRUE(label);
+  label->setVisible(false);
+  scene->addChild(label);
+  for (int frame = 1; frame <= 100; ++frame) {
+    label->setString("TIME " + std::to_string(frame));
+    h.step();
+    drawRecorded(*scene);
+  }
+  EXPECT_EQ(label->getLayoutCount(), 0u);
+
+  label->setVisible(true);
+  EXPECT_GT(drawRecorded(*scene), 0u);
+  EXPECT_EQ(label->getLayoutCount(), 1u);
+  drawRecorded(*scene);
+  EXPECT_EQ(label->getLayoutCount(), 1u);
+  label->setString("TIME 101");
+  drawRecorded(*scene);
+  EXPECT_EQ(label->getLayoutCount(), 2u);
+  EXPECT_EQ(label->getString(), "TIME 101");
+}
+
+TEST_F(LabelTest, ASizeSetAfterAChangeStandsUntilTheNextChange) {
+  Label* label = latin("Short", 20);
+  ASSERT_TRUE(label);
+  const float shortWidth = label->getContentSize().width;
+  label->setString("A much longer line");
+  label->setContentSize(Size(7, 9));
+  EXPECT_EQ(label->getContentSize(), Size(7, 9));
+  drawRecorded(*label);  // drawing lays out but keeps the size
+  EXPECT_EQ(label->getContentSize(), Size(7, 9));
+  EXPECT_EQ(label->getBoundingBox().size, Size(7, 9));
+  label->setString("Short");
+  EXPECT_FLOAT_EQ(label->getContentSize().width, shortWidth);
+}
+
+// --- glyph atlas ---
+
+TEST_F(LabelTest, LabelsOnOnePageDrawInOneBatch) {
+  kite::SceneManager::shared().setContentScaleFactor(2);
+  kite::GlyphAtlas::shared().clear();
+  kite::Node* root = kite::Node::create();
+  Label* plain = latin("Score 1234", 20);
+  Label* big = latin("GAME OVER", 40);
+  Label* styled = latin("Best 99", 16);
+  ASSERT_TRUE(plain && big && styled);
+  styled->enableOutline(Color4B(0, 0, 0, 255), 2);
+  styled->enableShadow(Color4B(0, 0, 255, 255), Size(2, -2));
+  big->setColor(kite::Color3B(255, 0, 0));
+  for (Label* l : {plain, big, styled}) root->addChild(l);
+
+  std::vector<kite::DrawBatch> batches;
+  const size_t vertices = drawRecorded(*root, &batches);
+  ASSERT_EQ(batches.size(), 1u);
+  EXPECT_EQ(kite::GlyphAtlas::shared().pageCount(), 1u);
+  // A quad per glyph; the styled label adds its outline and shadow layers.
+  EXPECT_EQ(vertices, 6u * (9 + 8 + 3 * 6));
+  // Tinted by the node colour: the red label's quads are red.
+  size_t red = 0;
+  kite::DrawTarget target;
+  kite::DrawContext context(nullptr, target);
+  big->visit(context);
+  for (const kite::Vertex& v : context.pendingVertices())
+    if (v.color == Color4B(255, 0, 0, 255)) ++red;
+  EXPECT_EQ(red, 6u * 8);
+
+  // A sprite of another texture between them splits the batch.
+  kite::Image* image = kite::Image::create();
+  image->initWithSize(4, 4, Color4B(0, 255, 0, 255));
+  kite::Sprite* sprite = kite::Sprite::createWithTexture(kite::Texture2D::createWithImage(image));
+  root->addChild(sprite, 0);
+  big->setLocalZOrder(1);
+  drawRecorded(*root, &batches);
+  EXPECT_EQ(batches.size(), 3u);
+}
+
+TEST_F(LabelTest, TheAtlasStaysBoundedAndStartsOverWhenFull) {
+  kite::GlyphAtlas& atlas = kite::GlyphAtlas::shared();
+  atlas.clear();
+  const uint64_t generation = atlas.generation();
+  kite::SceneManager::shared().setContentScaleFactor(4);
+  Label* label = latin("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 10);
+  ASSERT_TRUE(label);
+  // Ever larger sizes until the pages run out and packing starts over.
+  for (float size = 60; atlas.generation() == generation && size < 200; size += 8) {
+    label->setTTFConfig(TTFConfig("latin.ttf", size));
+    drawRecorded(*label);
+    EXPECT_LE(atlas.pageCount(), kite::GlyphAtlas::kMaxPages);
+  }
+  EXPECT_NE(atlas.generation(), generation);
+  EXPECT_LE(atlas.pageCount(), kite::GlyphAtlas::kMaxPages);
+  // The label drawn last still has every glyph.
+  EXPECT_EQ(drawRecorded(*label), 6u * 26);
+  // Glyphs larger than a page: the label draws its own texture as one quad.
+  label->setString("W");
+  label->setTTFConfig(TTFConfig("latin.ttf", 400));
+  std::vector<kite::DrawBatch> batches;
+  EXPECT_EQ(drawRecorded(*label, &batches), 6u);
+  ASSERT_EQ(batches.size(), 1u);
+  EXPECT_EQ(batches[0].texture.get(), label->getTexture());
+}
+
 TEST_F(LabelTest, EmptyTextMeasuresZeroOrTheDimensions) {
   Label* empty = latin("");
   ASSERT_TRUE(empty);
@@ -496,7 +666,10 @@ TEST_F(LabelTest, TextureFollowsChangesLazily) {
 
 // --- on screen ---
 
-class LabelRenderTest : public render_test::RenderTest {};
+class LabelRenderTest : public render_test::RenderTest {
+ protected:
+  static constexpr unsigned char kGreyValue = render_test::kGrey.r;
+};
 
 TEST_F(LabelRenderTest, LabelDrawsTintedAndAlignedInTheFrame) {
   using render_test::colorNear;
@@ -518,6 +691,50 @@ TEST_F(LabelRenderTest, LabelDrawsTintedAndAlignedInTheFrame) {
   label->setOpacity(128);
   h.step(1);
   EXPECT_TRUE(colorNear(at(inkX, 160), Color4B(148, 20, 20, 255), 4));
+}
+
+// Glyph quads from the atlas land on the pixels of the composed texture:
+// the label and a sprite of its getTexture() at the same place draw the
+// same frame.
+TEST_F(LabelRenderTest, AtlasGlyphsDrawWhatTheComposedTextureShows) {
+  kite::SceneManager::shared().setContentScaleFactor(2);
+  kite::Scene* scene = runBackground();
+  Label* label = Label::createWithTTF("Hot Ice 42", kLatinFont, 24);
+  ASSERT_TRUE(label);
+  label->setTextColor(Color4B(255, 220, 0, 255));
+  label->enableOutline(Color4B(0, 0, 0, 255), 2);
+  label->enableShadow(Color4B(0, 0, 255, 255), Size(3, -3));
+  label->setPosition(240, 160);
+  scene->addChild(label);
+  h.step(2);
+  const Rect ink = label->getTextureRect();
+  const Vec2 origin = label->getPosition() - label->getAnchorPointInPoints();
+  const int x0 = static_cast<int>((origin.x + ink.getMinX()) * 2) - 2;
+  const int y0 = static_cast<int>((origin.y + ink.getMinY()) * 2) - 2;
+  const int w = static_cast<int>(ink.size.width * 2) + 4,
+            hgt = static_cast<int>(ink.size.height * 2) + 4;
+  const std::vector<unsigned char> fromAtlas = renderer->readPixels(x0, y0, w, hgt);
+
+  kite::Sprite* composed = kite::Sprite::createWithTexture(label->getTexture());
+  ASSERT_TRUE(composed);
+  composed->setPosition(origin + ink.origin + Vec2(ink.size.width / 2, ink.size.height / 2));
+  label->setVisible(false);
+  scene->addChild(composed);
+  h.step(1);
+  const std::vector<unsigned char> fromTexture = renderer->readPixels(x0, y0, w, hgt);
+
+  ASSERT_EQ(fromAtlas.size(), fromTexture.size());
+  int inked = 0, different = 0;
+  for (size_t i = 0; i < fromAtlas.size(); i += 4) {
+    if (fromTexture[i] != kGreyValue || fromTexture[i + 2] != kGreyValue) ++inked;
+    int d = 0;
+    for (size_t c = 0; c < 3; ++c)
+      d = std::max(d, std::abs(int(fromAtlas[i + c]) - int(fromTexture[i + c])));
+    if (d > 24) ++different;
+  }
+  EXPECT_GT(inked, 2000);
+  // Overlapping outlines of neighbouring glyphs blend a little differently.
+  EXPECT_LT(different, inked / 50) << "of " << inked << " inked pixels";
 }
 
 }  // namespace

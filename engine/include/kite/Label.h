@@ -18,14 +18,25 @@
 // measures (0, 0) without dimensions. Outline and shadow are drawn outside
 // the glyphs and do not change the size.
 //
-// Drawing: the whole text is rasterised with FreeType at the font size times
-// the content scale factor into one RGBA8 texture (text colour, outline and
-// shadow baked in), rebuilt lazily when something changed, and drawn as one
-// quad tinted by the node's displayed colour and opacity.
+// Layout is lazy: a change of text, font, size, dimensions or alignment
+// only marks it stale, and the text is laid out again when the content size
+// or the lines are read or the label is drawn, so a hidden label whose size
+// nobody reads costs nothing however often its text changes.
+//
+// Drawing: each glyph is rasterised with FreeType at the font size times the
+// content scale factor into the shared glyph atlas, once per face, size and
+// outline, and drawn as a quad in its layer's colour (shadow, outline, then
+// text) tinted by the node's displayed colour and opacity; labels on the
+// same atlas page batch into one draw call. The quads are rebuilt lazily
+// when something changed. getTexture() composes the whole text into one
+// RGBA8 texture of its own instead (text colour, outline and shadow baked
+// in), made only when asked for; a label with a glyph too large for the
+// atlas draws that texture.
 // It does not shape complex scripts, lay out right-to-left, blur shadows or
 // use bitmap fonts.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -37,7 +48,9 @@
 namespace kite {
 
 class FontFace;
+struct LabelGlyphs;
 struct LabelLayout;
+struct LabelStyle;
 
 enum class TextHAlignment { Left, Center, Right };
 enum class TextVAlignment { Top, Center, Bottom };
@@ -151,7 +164,8 @@ class Label : public Node {
   const BlendFunc& getBlendFunc() const { return blend_; }
 
   // --- drawing ---
-  // The rendered text, rebuilt now if needed; null when nothing shows
+  // The text composed into one texture, rebuilt now if needed (the label
+  // draws from the glyph atlas, not from it); null when nothing shows
   // (empty text, only spaces, or a texture too large to make).
   Texture2D* getTexture() const;
   // Where that texture is drawn, in node space (points, y up); it covers
@@ -159,10 +173,21 @@ class Label : public Node {
   Rect getTextureRect() const;
   void draw(DrawContext& context) override;
 
+  // Times the text has been laid out (for tests and benchmarks).
+  uint64_t getLayoutCount() const { return layoutCount_; }
+
+ protected:
+  void refreshContentSize() override;
+
  private:
-  // Lays the text out again and sets the content size.
+  // Marks the layout and the content size stale; the text is laid out
+  // again when something reads the size or the lines, or draws the label.
   void relayout();
-  void invalidateTexture() { textureDirty_ = true; }
+  void ensureLayout() const;
+  void invalidateTexture() { textureDirty_ = glyphsDirty_ = true; }
+  LabelStyle style() const;
+  // The glyph quads, rebuilt now if needed; null without a layout.
+  const LabelGlyphs* updateGlyphs() const;
   bool updateTexture() const;
 
   FontFace* face_ = nullptr;
@@ -176,7 +201,9 @@ class Label : public Node {
   float maxLineWidth_ = 0;
   TextHAlignment hAlignment_ = TextHAlignment::Left;
   TextVAlignment vAlignment_ = TextVAlignment::Top;
-  std::unique_ptr<LabelLayout> layout_;
+  mutable std::unique_ptr<LabelLayout> layout_;
+  mutable bool layoutDirty_ = true;
+  mutable uint64_t layoutCount_ = 0;
 
   Color4B textColor_{255, 255, 255, 255};
   bool outline_ = false;
@@ -191,6 +218,11 @@ class Label : public Node {
   mutable Rect textureRect_;
   mutable float textureScale_ = 0;
   mutable bool textureDirty_ = true;
+  // Built lazily from the layout by updateGlyphs().
+  mutable std::unique_ptr<LabelGlyphs> glyphs_;
+  mutable float glyphsScale_ = 0;
+  mutable uint64_t glyphsGeneration_ = 0;
+  mutable bool glyphsDirty_ = true;
 };
 
 }  // namespace kite

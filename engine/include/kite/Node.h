@@ -97,10 +97,20 @@ class Node : public Object {
   virtual void setAnchorPoint(const Vec2& a) { anchor_ = a; }
   const Vec2& getAnchorPoint() const { return anchor_; }
   Vec2 getAnchorPointInPoints() const {
-    return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
+    const Size& size = getContentSize();
+    return {anchor_.x * size.width, anchor_.y * size.height};
   }
-  virtual void setContentSize(const Size& s) { contentSize_ = s; }
-  const Size& getContentSize() const { return contentSize_; }
+  // --- lazy content size (labels): begin ---
+  virtual void setContentSize(const Size& s) {
+    contentSize_ = s;
+    contentSizeStale_ = false;
+  }
+  // A stale size is computed (refreshContentSize) on this first read.
+  const Size& getContentSize() const {
+    if (contentSizeStale_) const_cast<Node*>(this)->refreshContentSize();
+    return contentSize_;
+  }
+  // --- lazy content size (labels): end ---
   virtual void setScale(float s) { scaleX_ = scaleY_ = s; }
   void setScale(float sx, float sy) {
     scaleX_ = sx;
@@ -266,6 +276,14 @@ class Node : public Object {
   // Hook for nodes whose position or rotation feeds another system; a
   // physics body has already followed when it runs.
   virtual void onTransformChanged() {}
+  // --- lazy content size (labels): begin ---
+  // A node whose size is costly to compute (a label's layout) marks it
+  // stale instead; the next read calls refreshContentSize(), which sets it
+  // (setContentSize clears the mark).
+  void markContentSizeStale() { contentSizeStale_ = true; }
+  bool isContentSizeStale() const { return contentSizeStale_; }
+  virtual void refreshContentSize() { contentSizeStale_ = false; }
+  // --- lazy content size (labels): end ---
   // The walk of visit() after its visibility test and push: children of
   // negative depth, draw(), the rest.
   void visitContents(DrawContext& context);
@@ -298,6 +316,7 @@ class Node : public Object {
   Vec2 position_;
   Vec2 anchor_;
   Size contentSize_;
+  bool contentSizeStale_ = false;  // lazy content size (labels)
   float scaleX_ = 1, scaleY_ = 1;
   float rotation_ = 0;
   float skewX_ = 0, skewY_ = 0;
