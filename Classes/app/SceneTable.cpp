@@ -10,6 +10,8 @@
 #include "QFAboutUs.h"
 #include "QFLogoScene.h"
 #include "QFShop.h"
+#include "QuibGame.h"
+#include "QuibMain.h"
 
 namespace {
 
@@ -31,6 +33,8 @@ const Row kRows[] = {
     {"QFShop", &QFShop::createScene},
     {"CircleGame", &CircleGame::createScene, SceneTable::kTovinResources},
     {"CirclesMain", &CirclesMain::createScene, SceneTable::kTovinResources},
+    {"QuibMain", &QuibMain::createScene, SceneTable::kQuibblyResources},
+    {"QuibGame", &QuibGame::createScene, SceneTable::kQuibblyResources},
 };
 
 }  // namespace

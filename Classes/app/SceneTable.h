@@ -18,6 +18,7 @@ class SceneTable {
   static constexpr const char* kNomvaleResources = "nomvale";
   // Tovin and Kelvey share one root (Kelvey reads a chunk file of Tovin's).
   static constexpr const char* kTovinResources = "tovin";
+  static constexpr const char* kQuibblyResources = "quibbly";
 
   // The createScene of the class named name; null for a name the table
   // does not hold.

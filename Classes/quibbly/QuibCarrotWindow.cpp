@@ -1,0 +1,2 @@
+// The carrot window shared by the home screen and the carrot shop.
+#include "QuibCarrotWindow.h"
