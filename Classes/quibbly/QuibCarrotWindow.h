@@ -95,22 +95,22 @@ class QuibCarrotWindow {
   // by its close button or by a touch outside it. Nothing (logged) while a
   // window is open or when the window cannot be made.
   template <class Owner>
-  void open(Owner* owner, bool offer, std::function<void()> onClosed = nullptr) {
-    if (!build(owner, offer)) return;
+  void open(Owner* by, bool offer, std::function<void()> onClosed = nullptr) {
+    if (!build(by, offer)) return;
     using kite::Control;
-    rateButton->addTargetWithActionForControlEvents(owner, &Owner::rateToGetHeartButtonTapped,
+    rateButton->addTargetWithActionForControlEvents(by, &Owner::rateToGetHeartButtonTapped,
                                                     Control::EventType::TouchUpInside);
-    shareButton->addTargetWithActionForControlEvents(owner, &Owner::shareToGetHeartButtonTapped,
+    shareButton->addTargetWithActionForControlEvents(by, &Owner::shareToGetHeartButtonTapped,
                                                      Control::EventType::TouchUpInside);
-    closeButton->addTargetWithActionForControlEvents(owner, &Owner::popShopButtonTapped,
+    closeButton->addTargetWithActionForControlEvents(by, &Owner::popShopButtonTapped,
                                                      Control::EventType::TouchUpInside);
-    granted = [owner] {
-      owner->showAddingHeart(kCarrotsPerOption);
-      owner->checkPopButtons();
+    granted = [by] {
+      by->showAddingHeart(kCarrotsPerOption);
+      by->checkPopButtons();
     };
     closed = std::move(onClosed);
     show();
-    owner->checkPopButtons();
+    by->checkPopButtons();
   }
 
   // The rate option: remembers the tap's time in a "rateBack" listener of
@@ -119,10 +119,10 @@ class QuibCarrotWindow {
   // The share option: (re)registers the owner's shareDoneCallBack and asks
   // the platform side to share the text.
   template <class Owner>
-  void share(Owner* owner, const std::string& text) {
+  void share(Owner* by, const std::string& text) {
     if (!window) return;
     removeReplyHandlers(kSharingGroup);
-    addReplyHandler(kSharingGroup, kShareDoneReply, &Owner::shareDoneCallBack, owner);
+    addReplyHandler(kSharingGroup, kShareDoneReply, &Owner::shareDoneCallBack, by);
     sendShare(text);
   }
   // The share reply: 2 carrots unless sharing was rewarded before.
