@@ -9,12 +9,14 @@
 // the game-over panel and its buttons, the pause handlers).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "LevelInfo.h"
 #include "kite/Control.h"
 #include "kite/Dictionary.h"
+#include "kite/Geometry.h"
 #include "kite/Object.h"
 #include "kite/Scene.h"
 
@@ -30,6 +32,54 @@ class Touch;
 
 class QuibGame : public kite::Layer {
  public:
+  // Play states.
+  static constexpr int kStateWaiting = 0;
+  static constexpr int kStateFlying = 1;
+  static constexpr int kStateAnswering = 2;
+  static constexpr int kStateOver = 3;
+  static constexpr int kStateTimedOut = 4;
+
+  static constexpr const char* kLogTag = "QuibGame";
+  static constexpr const char* kFont = "ws.ttf";
+  static constexpr int kVegetableCount = 10;
+  static const char* const kVegetableImages[kVegetableCount];
+  // The answer mark on a button.
+  static constexpr int kMarkTag = 9;
+  static constexpr int kBackgroundDepth = 0;
+  static constexpr int kVegetableDepth = 1;
+  static constexpr int kLabelDepth = 5;
+
+  // Art and sounds of the play.
+  static constexpr const char* kBackImage = "qb_playing_02.png";
+  static constexpr const char* kFrontImage = "qb_playing_01.png";
+  static constexpr const char* kTimeImage = "qb_time.png";
+  static constexpr const char* kTimeBarImage = "qb_time_01.png";
+  static constexpr const char* kYesImage = "qb_button_yes.png";
+  static constexpr const char* kNoImage = "qb_button_no.png";
+  static constexpr const char* kScoreCircleImage = "qb_number_circles.png";
+  static constexpr const char* kRightMarkImage = "qb_yes.png";
+  static constexpr const char* kWrongMarkImage = "qb_no.png";
+  static constexpr const char* kReadySound = "ready.mp3";
+  static constexpr const char* kClockSound = "clock.mp3";
+  static constexpr const char* kSwitchSound = "switch.mp3";
+  static constexpr const char* kTimeUpSound = "timeup.mp3";
+  static constexpr const char* kRightSound = "button_yes.mp3";
+  static constexpr const char* kWrongSound = "button_no.mp3";
+
+  // Translated texts.
+  static constexpr const char* kRememberKey = "REMEMBER THIS VEGETABLE";
+  static constexpr const char* kTapToStartKey = "TAP TO START";
+  static constexpr const char* kMatchKey = "DOES THIS VEGETABLE MATCH THE PREVIOUS ONE?";
+  static constexpr const char* kTimeOutKey = "TIME OUT";
+  // Not translated.
+  static constexpr const char* kStartText = "START";
+
+  // The nine rows of the level table.
+  static std::vector<LevelInfo> levelTable();
+  // The generator's seed from wall-clock milliseconds: computed in 64 bits
+  // and reduced to its low 32 bits, read as signed.
+  static int32_t seedFromMillis(int64_t millis);
+
   static kite::Scene* createScene();
   static QuibGame* create();
   bool init() override;
@@ -89,6 +139,20 @@ class QuibGame : public kite::Layer {
   int getScore() const { return score; }
 
  private:
+  kite::Label* addOutlinedLabel(const std::string& text, float size);
+  void startTapped();
+  void playStart();
+  void addFirstVegetable();
+  void sendVegetableAway();
+  void bringNextVegetable(const LevelInfo& row);
+  // A new vegetable sprite of index i, logged for scripted runs.
+  kite::Sprite* makeVegetable(int index);
+  void vegetableArrived();
+  void timeOut();
+  void addMark(kite::ControlButton* button, bool right);
+  static int drawIndex();
+  static double draw();
+
   std::vector<LevelInfo> levels;
   std::vector<std::string> vegetableImages;
   kite::Sprite* currentVegetable = nullptr;
@@ -106,4 +170,62 @@ class QuibGame : public kite::Layer {
   kite::Label* scoreLabel = nullptr;
   int score = 0;
   kite::RefPtr<kite::Dictionary> onlineParams;
+  // Vegetables made so far, for the log.
+  int vegetablesMade = 0;
+
+  // --- game over, save-me, panel and menus: constants and state
+  // (QuibGameOver.cpp) ---
+ public:
+  static constexpr const char* kGameOverSound = "gameover.mp3";
+  static constexpr const char* kCarrotsKey = "heart";
+  static constexpr const char* kShowShopOptionsKey = "showShopOptions";
+  static constexpr const char* kShowShopOptionsYes = "yes";
+  static constexpr const char* kReplyGroup = "QuibGame_QFHelperSelectors";
+  static constexpr const char* kOnlineParamsMessage = "getOnlineParams";
+  static constexpr const char* kOnlineParamsReply = "receiveOnlinParams";
+  static constexpr const char* kReportScoreMessage = "reportScore";
+  static constexpr const char* kAdsMessage = "showFullScreenAds";
+  static constexpr float kOnlineParamsDelay = 0.7f;
+  // The save-me alert.
+  static constexpr const char* kSaveMeKey = "Save me? (Cost 1 carrot)";
+  static constexpr const char* kRemainingKey = "Remaining %d";
+  static constexpr const char* kAlertCarrotImage = "qb_windows_carrots.png";
+  static constexpr int kShopDepth = 600;
+  // The countdown after a save.
+  static constexpr const char* kCountdownWindowImage = "qb_window_321.png";
+  static constexpr int kCountdownWindowDepth = 150;
+  static constexpr int kCountdownLabelDepth = 151;
+  // The panel.
+  static constexpr const char* kScoreKey = "SCORE : %d";
+  static constexpr const char* kBestKey = "BEST : %d";
+  static constexpr float kPanelLabelSize = 30;
+  static const kite::Color4B kShadowColor;
+  static constexpr float kSceneFade = 0.3f;
+  // The share text's title and the store pages (settings).
+  static constexpr const char* kTitle = "Quibbly";
+  static constexpr const char* kChineseTitleSetting = "quibbly.chineseTitle";
+  static constexpr const char* kStorePageSetting = "quibbly.storePage.android";
+  static constexpr const char* kStorePageOtherSetting = "quibbly.storePage.other";
+
+  // The share text of the run: its score, the title and the store page.
+  std::string shareText() const;
+  kite::Node* getPanel() const { return panel; }
+  kite::Label* getPanelScoreLabel() const { return panelScoreLabel; }
+  kite::Label* getPanelBestLabel() const { return panelBestLabel; }
+  kite::Object* getPauseMenu() const { return pauseControl.get(); }
+
+ private:
+  // On entering: a new empty dictionary, and the request after a delay on
+  // the targets other than Android; on leaving, no reply reaches the layer.
+  void enterOnlineParams();
+  void leaveOnlineParams();
+  void showSaveMeAlert();
+  static void styleLabel(kite::Label* label, const kite::Size& shadowOffset);
+  void popInPanel();
+
+  kite::Node* panel = nullptr;
+  kite::Label* panelScoreLabel = nullptr;
+  kite::Label* panelBestLabel = nullptr;
+  // The open (or last) pause menu; a PauseMenu.
+  kite::RefPtr<kite::Object> pauseControl;
 };

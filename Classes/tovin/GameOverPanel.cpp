@@ -69,6 +69,8 @@ GameOverPanel::Shown GameOverPanel::show(kite::Node* layer, const Options& optio
   }
   kite::Label* bestLabel = panel ? rebuiltLabel(panel, kBestTag) : nullptr;
   if (bestLabel) bestLabel->setTextColor(kite::Color4B(kBestColor, 255));
+  shown.scoreLabel = scoreLabel;
+  shown.bestLabel = bestLabel;
   if (panel) {
     if (kite::Node* removed = childOf(panel, kRemovedTag)) removed->removeFromParent();
   }
@@ -100,7 +102,7 @@ GameOverPanel::Shown GameOverPanel::show(kite::Node* layer, const Options& optio
     if (kite::Sprite* picture = dynamic_cast<kite::Sprite*>(childOf(panel, kPictureTag)))
       picture->setTexture(options.noBestPicture);
   }
-  sendBridgeMessage(kAdsMessage, params.get());
+  sendBridgeMessage(options.bestReportMessage, params.get());
   if (bestLabel) bestLabel->setString(SafeFormat::format(options.bestFormat, {shown.best}));
 
   if (panel) {

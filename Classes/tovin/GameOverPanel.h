@@ -25,6 +25,7 @@
 #include "kite/Geometry.h"
 
 namespace kite {
+class Label;
 class LayerColor;
 class Node;
 }  // namespace kite
@@ -106,6 +107,11 @@ class GameOverPanel {
     // Shown whole by child 71 when there is no new best; empty leaves it.
     std::string noBestPicture;
     Handlers handlers;
+
+    // --- Quibbly: the best is reported by a message of its own name
+    // ("reportScore"), with "best" only after a new best; the default keeps
+    // it on "showFullScreenAds". ---
+    std::string bestReportMessage = kAdsMessage;
   };
 
   struct Shown {
@@ -114,6 +120,11 @@ class GameOverPanel {
     kite::LayerColor* dim = nullptr;
     int best = 0;
     bool newBest = false;
+
+    // --- Quibbly: the rebuilt score and best labels (they keep no tag), or
+    // null. ---
+    kite::Label* scoreLabel = nullptr;
+    kite::Label* bestLabel = nullptr;
   };
 
   GameOverPanel() = delete;
