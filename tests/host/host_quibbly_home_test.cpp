@@ -1,8 +1,9 @@
-// The real host running Quibbly's home screen on the quibbly root, on a
-// portrait phone: on Android (hidden leaderboard and carrot buttons, no
+// The real host running Quibbly on the quibbly root, on a portrait phone:
+// the home screen on Android (hidden leaderboard and carrot buttons, no
 // online parameters, the first start's carrots, share, rate and play) and
 // on another target (the carrot window: a return from rating within 16 s,
-// one after it, a share, the used options, the close and play).
+// one after it, a share, the used options, the close and play); and the
+// play scene's carrot shop, opened by the save-me without carrots.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -130,6 +131,43 @@ TEST(HostQuibblyHomeTest, OffAndroidTheCarrotWindowRewardsRatingAndSharingOnce) 
   ASSERT_EQ(again.exitCode(), 0) << again.output;
   EXPECT_NE(again.output.find("D/QuibMain: home screen: 7 carrots"), std::string::npos);
   EXPECT_EQ(again.output.find("first start"), std::string::npos);
+  testing_support::removeTree(dir);
+}
+
+TEST(HostQuibblyHomeTest, WithoutCarrotsTheSaveMeOpensTheShopWhoseShareEarnsTheSave) {
+  const std::string dir = testing_support::makeTempDir("kite-quib-shop-");
+  ASSERT_EQ(::mkdir((dir + "/w").c_str(), 0755), 0);
+  std::string args = hostArgs(dir, 4, "quibbly_shop.txt",
+                              "--seconds 14 --screenshot-at 9.2 --bridge-replies " +
+                                  std::string(HOST_SCRIPTS_DIR) + "/quibbly_shop.replies");
+  const std::string scene = "--scene QuibMain";
+  args.replace(args.find(scene), scene.size(), "--scene QuibGame");
+  const HostRun r = runHost(args);
+  ASSERT_EQ(r.exitCode(), 0) << r.output;
+  const std::vector<Line> lines = framedLines(r.output);
+
+  const std::vector<Line> shop = matching(lines, "D/QuibPopShop: carrot shop, options offered");
+  ASSERT_EQ(shop.size(), 1u);
+  const std::vector<Line> shared =
+      matching(lines, "D/QuibCarrots: 2 carrots for \"shared\": 2 carrots");
+  ASSERT_EQ(shared.size(), 1u);
+  EXPECT_GT(shared[0].frame, frameAt(9.5));
+  // The close hands back to the play scene 0.7 s after the close tap: the
+  // save-me alert again, now with the two carrots, one of which is spent.
+  const std::vector<Line> again = matching(lines, "D/QuibGame: save me? 2 carrots");
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].frame, frameAt(10.5) + 1 + 42);
+  EXPECT_EQ(matching(lines, "D/QuibGame: saved: 1 carrots left").size(), 1u);
+  // The shop's share went out with the home screen's text.
+  std::vector<std::string> shares;
+  for (const std::string& m : transcript(dir + "/w"))
+    if (m.find("popShare") != std::string::npos) shares.push_back(m);
+  EXPECT_EQ(
+      shares,
+      std::vector<std::string>{
+          R"({"calling_method_name":"popShare","calling_method_params":{"successCallBack":"shareDoneCallBack","word":")" +
+          std::string(kShareWord) + R"("}})"});
+  EXPECT_TRUE(std::ifstream(dir + "/shots/frame-00552.png").good());
   testing_support::removeTree(dir);
 }
 

@@ -282,7 +282,8 @@ TEST(QuibMainParamsTest, ALayerThatLeavesWithinSevenTenthsAsksForNothing) {
   ASSERT_TRUE(home);
   e.h.stepSeconds(0.3);
   home->playButtonTapped(nullptr, kTap);
-  e.h.stepSeconds(1);
+  // Past the home screen's 0.7 s, before the play scene's own request.
+  e.h.stepSeconds(0.6);
   for (const std::string& name : QuibEnv::sentNames()) EXPECT_NE(name, "getOnlineParams");
 }
 
