@@ -74,9 +74,8 @@ bool QuibCarrotWindow::build(kite::Node* windowOwner, bool offer) {
     kite::logTagged(kite::LogLevel::Warn, kTag, "the carrot window is already open");
     return false;
   }
-  QFHelper* helper = QFHelper::getInstance();
-  kite::Label* title =
-      kite::Label::createWithTTF(helper->localizedString(kTitleText), kFont, kTitleSize);
+  kite::Label* title = kite::Label::createWithTTF(
+      QFHelper::getInstance()->localizedString(kTitleText), kFont, kTitleSize);
   window = QFAlertView::createEmpty(kite::Size(VisibleRect::right().x * kWidthShare, kHeight));
   rateButton = QFButton::create(kRateButtonImage, "", kFont, 0);
   shareButton = QFButton::create(kShareButtonImage, "", kFont, 0);
@@ -85,9 +84,15 @@ bool QuibCarrotWindow::build(kite::Node* windowOwner, bool offer) {
     kite::logTagged(kite::LogLevel::Warn, kTag, "the carrot window cannot be made (owner %p)",
                     static_cast<void*>(windowOwner));
     window = nullptr;
+    rateButton = shareButton = closeButton = nullptr;
     return false;
   }
   owner = windowOwner;
+  place(title, offer);
+  return true;
+}
+
+void QuibCarrotWindow::place(kite::Label* title, bool offer) {
   addOptionText(rateButton.get(), kRateText);
   addOptionText(shareButton.get(), kShareText);
   rateButton->setPosition(kRatePosition);
@@ -99,9 +104,9 @@ bool QuibCarrotWindow::build(kite::Node* windowOwner, bool offer) {
   window->addChild(shareButton.get());
   window->addChild(closeButton.get());
   window->addChild(title);
+  // Without the offer only the title and the close button show.
   rateButton->setVisible(offer);
   shareButton->setVisible(offer);
-  return true;
 }
 
 void QuibCarrotWindow::show() {

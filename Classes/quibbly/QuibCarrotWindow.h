@@ -25,6 +25,7 @@
 #include "QFButton.h"
 #include "kite/Control.h"
 #include "kite/Geometry.h"
+#include "kite/Label.h"
 #include "kite/Node.h"
 #include "kite/Object.h"
 
@@ -140,6 +141,8 @@ class QuibCarrotWindow {
 
  private:
   bool build(kite::Node* owner, bool offer);
+  // Puts the options, the close button and the title in the window.
+  void place(kite::Label* title, bool offer);
   void show();
   void rateBack(int64_t tappedAt);
   void sendShare(const std::string& text) const;
