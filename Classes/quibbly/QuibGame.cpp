@@ -110,7 +110,9 @@ void QuibGame::initData() {
   levels = levelTable();
   currentLevelIndex = 0;
   const kite::TimeValue now = kite::Clock::shared().now();
-  kite::random::seed(seedFromMillis(now.seconds * 1000 + now.microseconds / 1000));
+  const int32_t seed = seedFromMillis(now.seconds * 1000 + now.microseconds / 1000);
+  kite::random::seed(seed);
+  kite::logTagged(kite::LogLevel::Debug, kLogTag, "seed %d", static_cast<int>(seed));
 
   const kite::Vec2 centre = VisibleRect::center();
   const kite::Size view(VisibleRect::right().x, VisibleRect::top().y);

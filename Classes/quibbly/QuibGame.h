@@ -196,8 +196,8 @@ class QuibGame : public kite::Layer {
   static constexpr int kCountdownWindowDepth = 150;
   static constexpr int kCountdownLabelDepth = 151;
   // The panel.
-  static constexpr const char* kScoreKey = "SCORE : %d";
-  static constexpr const char* kBestKey = "BEST : %d";
+  static constexpr const char* kScoreTextKey = "SCORE : %d";
+  static constexpr const char* kBestTextKey = "BEST : %d";
   static constexpr float kPanelLabelSize = 30;
   static const kite::Color4B kShadowColor;
   static constexpr float kSceneFade = 0.3f;

@@ -222,10 +222,10 @@ void QuibGame::resumeAfter3Counts() {
 void QuibGame::showGameOver() {
   GameOverPanel::Options options;
   options.score = score;
-  options.scoreText = SafeFormat::format(translated(kScoreKey), {score});
+  options.scoreText = SafeFormat::format(translated(kScoreTextKey), {score});
   options.scoreColor = kite::Color3B::white();
   options.bestKey = PauseMenu::kBestKey;
-  options.bestFormat = translated(kBestKey);
+  options.bestFormat = translated(kBestTextKey);
   options.bestReportMessage = kReportScoreMessage;
   options.handlers.replay = PauseMenu::handler(this, &QuibGame::replayButtonTapped);
   options.handlers.share = PauseMenu::handler(this, &QuibGame::shareButtonTapped);

@@ -16,6 +16,7 @@
 #include "kite/Control.h"
 #include "kite/ControlButton.h"
 #include "kite/Label.h"
+#include "kite/Node.h"
 #include "kite/Object.h"
 #include "kite/Scene.h"
 #include "kite/SceneManager.h"
@@ -125,6 +126,11 @@ TEST(QuibGameOverTest, ASaveSpendsOneCarrotAndCountsDownBeforePlayGoesOn) {
   kite::ControlButton* yes = env.game->getYesButton();
   ASSERT_TRUE(yes->getChildByTag(QuibGame::kMarkTag));
   const int clockPlays = env.timesPlayed("clock.mp3");
+  // A node five levels under the layer (layer, controls, button, a, b).
+  kite::Node* a = kite::Node::create();
+  kite::Node* deep = kite::Node::create();
+  a->addChild(deep);
+  yes->addChild(a);
   // Yes, then frames until the alert has gone and the countdown began.
   env.alert()->confirmCallBack(nullptr, kUp);
   for (int i = 0; i < 60 && env.alertCount() > 0; ++i) env.h.step();
@@ -135,6 +141,7 @@ TEST(QuibGameOverTest, ASaveSpendsOneCarrotAndCountsDownBeforePlayGoesOn) {
   EXPECT_EQ(env.game->getPreviousVegetable(), wrong.get()) << "compared with the wrong one";
   EXPECT_TRUE(env.game->isPaused());
   EXPECT_TRUE(env.game->getCurrentVegetable()->isPaused()) << "its flight holds";
+  EXPECT_TRUE(deep->isPaused()) << "the whole tree holds, not three levels";
   const Vec2 held = env.game->getCurrentVegetable()->getPosition();
 
   kite::Label* count = nullptr;
@@ -170,6 +177,7 @@ TEST(QuibGameOverTest, ASaveSpendsOneCarrotAndCountsDownBeforePlayGoesOn) {
   env.h.stepSeconds(0.1);
   EXPECT_FALSE(env.game->isPaused());
   EXPECT_FALSE(env.game->getCurrentVegetable()->isPaused());
+  EXPECT_FALSE(deep->isPaused());
   EXPECT_EQ(count->getOpacity(), 0);
   EXPECT_EQ(count->getParent(), env.game) << "the faded countdown stays";
   env.h.stepSeconds(0.7);
