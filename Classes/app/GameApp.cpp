@@ -131,7 +131,7 @@ void GameApp::onEnterForeground() {
   // A rating asked for before leaving turns into one "rateBack" on return.
   QFHelper* helper = QFHelper::getInstance();
   if (helper->getIsPopToRate()) {
-    sm.getEventDispatcher().dispatchCustomEvent(kRateBackEvent);
+    sm.getEventDispatcher().dispatchCustomEvent(QFHelper::kRateBackEvent);
     helper->setIsPopToRate(false);
   }
   kite::Audio::shared().resumeBackgroundMusic();

@@ -30,8 +30,6 @@ class GameApp : public kite::Application {
   static constexpr const char* kSoundOnKey = PauseMenu::kSoundOnKey;
   static constexpr const char* kMusicOnKey = PauseMenu::kMusicOnKey;
   static constexpr const char* kFirstShipOwnedKey = QFShop::kFirstShipOwnedKey;
-  // Dispatched on the return to the foreground after a rating request.
-  static constexpr const char* kRateBackEvent = "rateBack";
   // Search paths appended by the launch, in this order.
   static constexpr const char* kPublishPath = "publish";
   static constexpr const char* kMiscResPath = "misc_res";

@@ -1,31 +1,51 @@
-// The Quibbly carrot shop: the carrot window in a node of its own, handing
-// control back to its creator when it closes.
 #include "QuibPopShop.h"
+
+#include "QuibMain.h"
+#include "kite/Actions.h"
+#include "kite/Log.h"
+
+using Event = kite::Control::EventType;
 
 QuibPopShop* QuibPopShop::create(const Callback& callback, bool showOptions) {
   return kite::create<QuibPopShop>(callback, showOptions);
 }
 
-bool QuibPopShop::init(const Callback& cb, bool offer) {
+bool QuibPopShop::init(const Callback& whenClosed, bool offer) {
   if (!kite::Node::init()) return false;
-  callback = cb;
+  callback = whenClosed;
   showOptions = offer;
   initData();
   return true;
 }
 
-void QuibPopShop::initData() {}
+void QuibPopShop::initData() {
+  kite::logTagged(kite::LogLevel::Debug, "QuibPopShop", "carrot shop, options %s",
+                  showOptions ? "offered" : "not offered");
+  carrots.open(this, showOptions, [this] { windowClosed(); });
+}
 
-void QuibPopShop::rateToGetHeartButtonTapped(kite::Object*, kite::Control::EventType) {}
+void QuibPopShop::windowClosed() {
+  runAction(kite::Sequence::create(kite::DelayTime::create(kCallbackDelay),
+                                   kite::CallFunc::create([this] {
+                                     if (callback) callback(this);
+                                   })));
+}
 
-void QuibPopShop::shareToGetHeartButtonTapped(kite::Object*, kite::Control::EventType) {}
+void QuibPopShop::rateToGetHeartButtonTapped(kite::Object*, Event) { carrots.rate(); }
 
-void QuibPopShop::shareDoneCallBack(kite::Node*, kite::Dictionary*) {}
+void QuibPopShop::shareToGetHeartButtonTapped(kite::Object*, Event) {
+  carrots.share(this, QuibMain::shareText());
+}
 
-void QuibPopShop::popShopButtonTapped(kite::Object*, kite::Control::EventType) {}
+void QuibPopShop::shareDoneCallBack(kite::Node*, kite::Dictionary*) { carrots.shareDone(); }
 
-void QuibPopShop::checkPopButtons() {}
+void QuibPopShop::popShopButtonTapped(kite::Object*, Event) { carrots.close(); }
 
-void QuibPopShop::showAddingHeart(int) {}
+void QuibPopShop::checkPopButtons() {
+  refreshHearsLabel(0);
+  carrots.checkPopButtons();
+}
+
+void QuibPopShop::showAddingHeart(int count) { carrots.showAddingHeart(count); }
 
 void QuibPopShop::refreshHearsLabel(float) {}

@@ -1,26 +1,28 @@
-// QuibPopShop: the carrot shop that the play scene opens when the player
-// asks to be saved with no carrot left: the carrot window shown in the shop
-// node; closing it hands control back through the call-back. Main thread
-// only.
+// QuibPopShop: the carrot shop of the play scene's save-me: a node that, as
+// it is made, opens the carrot window in itself (with or without the free
+// options) and, 0.7 s after the window has closed, hands itself to its
+// callback, once. Its touch and per-frame operations do nothing; it is made
+// for one use and left to its creator afterwards. Main thread only.
 #pragma once
 
 #include <functional>
 
+#include "QFAlertView.h"
+#include "QFButton.h"
+#include "QuibCarrotWindow.h"
 #include "kite/Control.h"
 #include "kite/Dictionary.h"
 #include "kite/Node.h"
 #include "kite/Object.h"
 
-namespace kite {
-class ControlButton;
-}  // namespace kite
-
-class QFAlertView;
-
 class QuibPopShop : public kite::Node {
  public:
-  using Callback = std::function<void(kite::Node* shop)>;
+  using Callback = std::function<void(kite::Node*)>;
 
+  // The callback runs this long after the window has closed.
+  static constexpr float kCallbackDelay = 0.7f;
+
+  // Opens the window at once; null when the node cannot be made.
   static QuibPopShop* create(const Callback& callback, bool showOptions);
   using kite::Node::init;
   bool init(const Callback& callback, bool showOptions);
@@ -32,14 +34,18 @@ class QuibPopShop : public kite::Node {
   void popShopButtonTapped(kite::Object* sender, kite::Control::EventType event);
   void checkPopButtons();
   void showAddingHeart(int count);
+  // The shop shows no carrot count.
   void refreshHearsLabel(float dt);
 
   bool getShowOptions() const { return showOptions; }
+  QFAlertView* getCarrotWindow() const { return carrots.getCarrotWindow(); }
+  QFButton* getRateForCarrotsButton() const { return carrots.getRateForCarrotsButton(); }
+  QFButton* getShareForCarrotsButton() const { return carrots.getShareForCarrotsButton(); }
 
  private:
-  QFAlertView* carrotWindow = nullptr;
-  kite::ControlButton* rateForCarrotsButton = nullptr;
-  kite::ControlButton* shareForCarrotsButton = nullptr;
+  void windowClosed();
+
+  QuibCarrotWindow carrots;
   bool showOptions = false;
   Callback callback;
 };

@@ -51,6 +51,9 @@ class QFHelper : public kite::Node {
   // Always-scrambled entries: prefix + level group (+ "-" + level).
   static constexpr const char* kLevelUnlockPrefix = "latestLevelIndex:";
   static constexpr const char* kRatingsPrefix = "ratins:";
+  // Dispatched by the application on its return to the foreground while
+  // the pop-to-rate flag is set.
+  static constexpr const char* kRateBackEvent = "rateBack";
   // Reply-handler group of the online-parameters request.
   static constexpr const char* kBridgeGroup = "QFHelperSelectors";
 

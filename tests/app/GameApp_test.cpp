@@ -109,9 +109,9 @@ TEST(GameAppNames, StoredNamesKeepTheirNames) {
     const char* name;
     const char* expected;
   } cases[] = {
-      {GameApp::kBootTimesKey, "bootTimes"}, {GameApp::kSoundOnKey, "soundOn"},
-      {GameApp::kMusicOnKey, "musicOn"},     {GameApp::kFirstShipOwnedKey, "sU:0"},
-      {GameApp::kRateBackEvent, "rateBack"}, {GameApp::kPublishPath, "publish"},
+      {GameApp::kBootTimesKey, "bootTimes"},  {GameApp::kSoundOnKey, "soundOn"},
+      {GameApp::kMusicOnKey, "musicOn"},      {GameApp::kFirstShipOwnedKey, "sU:0"},
+      {QFHelper::kRateBackEvent, "rateBack"}, {GameApp::kPublishPath, "publish"},
       {GameApp::kMiscResPath, "misc_res"},
   };
   for (const auto& c : cases) EXPECT_STREQ(c.name, c.expected);
@@ -240,7 +240,7 @@ class GameAppLifeCycleTest : public GameAppTest {
     h.step(1);
     audio = &kite::Audio::shared().useRecordingBackend();
     SceneManager::shared().getEventDispatcher().addCustomListener(
-        GameApp::kRateBackEvent,
+        QFHelper::kRateBackEvent,
         [this](kite::EventCustom*) { rateBackAt.push_back(audio->calls().size()); }, nullptr);
   }
   std::vector<std::string> ops() const {
