@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "LevelInfo.h"
+#include "QuibCarrotWindow.h"
 #include "kite/Control.h"
 #include "kite/Dictionary.h"
 #include "kite/Geometry.h"
@@ -177,7 +178,7 @@ class QuibGame : public kite::Layer {
   // (QuibGameOver.cpp) ---
  public:
   static constexpr const char* kGameOverSound = "gameover.mp3";
-  static constexpr const char* kCarrotsKey = "heart";
+  static constexpr const char* kCarrotsKey = QuibCarrotWindow::kHeartKey;
   static constexpr const char* kShowShopOptionsKey = "showShopOptions";
   static constexpr const char* kShowShopOptionsYes = "yes";
   static constexpr const char* kReplyGroup = "QuibGame_QFHelperSelectors";

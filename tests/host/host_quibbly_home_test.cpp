@@ -13,6 +13,7 @@
 
 #include "Harness.h"
 #include "HostProcess.h"
+#include "QuibMain.h"
 #include "kite/Settings.h"
 
 namespace {
@@ -72,8 +73,8 @@ TEST(HostQuibblyHomeTest, OnAndroidTheHomeScreenSharesRatesAndStartsPlay) {
 
   kite::Settings& s = kite::Settings::shared();
   s.open(testing_support::storeFileIn(dir + "/w"));
-  EXPECT_EQ(s.getIntegerForKey("heart", -1), 3);
-  EXPECT_EQ(s.getIntegerForKey("fisrtEnter", -1), 1);
+  EXPECT_EQ(s.getIntegerForKey(QuibMain::kHeartKey, -1), 3);
+  EXPECT_EQ(s.getIntegerForKey(QuibMain::kFirstEnterKey, -1), 1);
   s.reset();
   testing_support::removeTree(dir);
 }

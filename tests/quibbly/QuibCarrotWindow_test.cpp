@@ -224,7 +224,7 @@ TEST_P(CarrotWindowTest, ComingBackMoreThanSixteenSecondsAfterTheRateTapGrantsTw
     SCOPED_TRACE(c.away);
     Opened o(GetParam());
     ASSERT_TRUE(o.window());
-    const int before = QuibEnv::counter("heart");
+    const int before = QuibEnv::counter(QuibCarrotWindow::kHeartKey);
     stepToAWholeSecond(o.e.h);
     QuibEnv::clearSent();
     o.tapRate();
@@ -232,8 +232,8 @@ TEST_P(CarrotWindowTest, ComingBackMoreThanSixteenSecondsAfterTheRateTapGrantsTw
     EXPECT_TRUE(QFHelper::getInstance()->getIsPopToRate());
     o.e.h.stepSeconds(c.away);
     QuibEnv::rateBack();
-    EXPECT_EQ(QuibEnv::counter("heart"), before + (c.granted ? 2 : 0));
-    EXPECT_EQ(QuibEnv::counter("rated"), c.granted ? 1 : 0);
+    EXPECT_EQ(QuibEnv::counter(QuibCarrotWindow::kHeartKey), before + (c.granted ? 2 : 0));
+    EXPECT_EQ(QuibEnv::counter(QuibCarrotWindow::kRatedKey), c.granted ? 1 : 0);
     EXPECT_EQ(o.carrotsShown(), c.granted ? 2u : 0u);
     if (c.granted)
       expectUsed(o.rateOption());
@@ -250,38 +250,38 @@ TEST_P(CarrotWindowTest, ComingBackMoreThanSixteenSecondsAfterTheRateTapGrantsTw
 TEST_P(CarrotWindowTest, TwoRateTapsGrantOnceWhenTheOlderTapIsFarEnoughBack) {
   Opened o(GetParam());
   ASSERT_TRUE(o.window());
-  const int before = QuibEnv::counter("heart");
+  const int before = QuibEnv::counter(QuibCarrotWindow::kHeartKey);
   o.tapRate();
   o.e.h.stepSeconds(10);
   o.tapRate();
   o.e.h.stepSeconds(10);  // 20 s after the first tap, 10 s after the second
   QuibEnv::rateBack();
-  EXPECT_EQ(QuibEnv::counter("heart"), before + 2);
+  EXPECT_EQ(QuibEnv::counter(QuibCarrotWindow::kHeartKey), before + 2);
   EXPECT_EQ(o.carrotsShown(), 2u);
   o.e.h.stepSeconds(10);  // both taps far back now: still rated only once
   QuibEnv::rateBack();
-  EXPECT_EQ(QuibEnv::counter("heart"), before + 2);
+  EXPECT_EQ(QuibEnv::counter(QuibCarrotWindow::kHeartKey), before + 2);
   expectUsed(o.rateOption());
 }
 
 TEST_P(CarrotWindowTest, OnceClosedTheRatingListenersAreGone) {
   Opened o(GetParam());
   ASSERT_TRUE(o.window());
-  const int before = QuibEnv::counter("heart");
+  const int before = QuibEnv::counter(QuibCarrotWindow::kHeartKey);
   o.tapRate();
   o.e.h.stepSeconds(1);
   o.close();
   EXPECT_FALSE(o.window());
   o.e.h.stepSeconds(30);
   QuibEnv::rateBack();
-  EXPECT_EQ(QuibEnv::counter("heart"), before);
-  EXPECT_EQ(QuibEnv::counter("rated"), 0);
+  EXPECT_EQ(QuibEnv::counter(QuibCarrotWindow::kHeartKey), before);
+  EXPECT_EQ(QuibEnv::counter(QuibCarrotWindow::kRatedKey), 0);
 }
 
 TEST_P(CarrotWindowTest, AShareReplyGrantsTwoCarrotsOnce) {
   Opened o(GetParam());
   ASSERT_TRUE(o.window());
-  const int before = QuibEnv::counter("heart");
+  const int before = QuibEnv::counter(QuibCarrotWindow::kHeartKey);
   o.tapShare();
   ASSERT_EQ(QuibEnv::sent().size(), 1u);
   BridgeMessage share = QuibEnv::decoded(QuibEnv::sent()[0]);
@@ -292,15 +292,15 @@ TEST_P(CarrotWindowTest, AShareReplyGrantsTwoCarrotsOnce) {
   EXPECT_EQ(share.getParams()->getString("successCallBack"), "shareDoneCallBack");
 
   o.e.reply(message("shareDoneCallBack"));
-  EXPECT_EQ(QuibEnv::counter("heart"), before + 2);
-  EXPECT_EQ(QuibEnv::counter("shared"), 1);
+  EXPECT_EQ(QuibEnv::counter(QuibCarrotWindow::kHeartKey), before + 2);
+  EXPECT_EQ(QuibEnv::counter(QuibCarrotWindow::kSharedKey), 1);
   EXPECT_EQ(o.carrotsShown(), 2u);
   expectUsed(o.shareOption());
   expectOpen(o.rateOption());
   // The handler stays until the next share tap or the close, but sharing
   // is rewarded only once.
   o.e.reply(message("shareDoneCallBack", R"({"x":"1"})"));
-  EXPECT_EQ(QuibEnv::counter("heart"), before + 2);
+  EXPECT_EQ(QuibEnv::counter(QuibCarrotWindow::kHeartKey), before + 2);
   expectUsed(o.shareOption());
 }
 
@@ -312,16 +312,16 @@ TEST_P(CarrotWindowTest, AShareTapReplacesTheWaitingHandlerAndTheCloseRemovesIt)
   EXPECT_EQ(PlatformBridge::shared().handlerCount(), 1u);
   o.close();
   EXPECT_FALSE(PlatformBridge::shared().hasHandler("shareDoneCallBack"));
-  const int before = QuibEnv::counter("heart");
+  const int before = QuibEnv::counter(QuibCarrotWindow::kHeartKey);
   o.e.reply(message("shareDoneCallBack"));
-  EXPECT_EQ(QuibEnv::counter("heart"), before);
+  EXPECT_EQ(QuibEnv::counter(QuibCarrotWindow::kHeartKey), before);
 }
 
 TEST_P(CarrotWindowTest, EachUsedOptionCarriesOneTickHoweverOftenItIsChecked) {
   Opened o(GetParam());
   ASSERT_TRUE(o.window());
-  QuibEnv::setCounter("rated", 1);
-  QuibEnv::setCounter("shared", 1);
+  QuibEnv::setCounter(QuibCarrotWindow::kRatedKey, 1);
+  QuibEnv::setCounter(QuibCarrotWindow::kSharedKey, 1);
   for (int i = 0; i < 3; ++i) o.checkPopButtons();
   expectUsed(o.rateOption());
   expectUsed(o.shareOption());
@@ -335,8 +335,8 @@ TEST_P(CarrotWindowTest, AnOptionRewardedBeforeShowsUsedInEveryNewWindow) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rated * 10 + c.shared);
     Opened o(GetParam(), true, 0, [&c] {
-      QuibEnv::setCounter("rated", c.rated);
-      QuibEnv::setCounter("shared", c.shared);
+      QuibEnv::setCounter(QuibCarrotWindow::kRatedKey, c.rated);
+      QuibEnv::setCounter(QuibCarrotWindow::kSharedKey, c.shared);
     });
     ASSERT_TRUE(o.window());
     if (c.rated)
@@ -386,9 +386,9 @@ TEST_P(CarrotWindowTest, ATouchOutsideTheWindowClosesItLikeTheCloseButton) {
     EXPECT_EQ(o.callbacks, std::vector<kite::Node*>{o.shop});
   }
   o.e.h.stepSeconds(20);
-  const int before = QuibEnv::counter("heart");
+  const int before = QuibEnv::counter(QuibCarrotWindow::kHeartKey);
   QuibEnv::rateBack();
-  EXPECT_EQ(QuibEnv::counter("heart"), before);
+  EXPECT_EQ(QuibEnv::counter(QuibCarrotWindow::kHeartKey), before);
   if (o.home) {
     // The carrot button opens a new window.
     o.home->carrotButtonTapped(nullptr, kTap);

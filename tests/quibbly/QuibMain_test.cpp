@@ -121,8 +121,8 @@ TEST(QuibMainCarrotsTest, AFirstStartGivesThreeCarrotsALaterOneKeepsTheStoredCou
     QuibEnv::setCounter(QuibMain::kHeartKey, c.heart);
     QuibMain* home = e.runHome();
     ASSERT_TRUE(home);
-    EXPECT_EQ(QuibEnv::counter("heart"), c.expected);
-    EXPECT_EQ(QuibEnv::counter("fisrtEnter"), 1);
+    EXPECT_EQ(QuibEnv::counter(QuibMain::kHeartKey), c.expected);
+    EXPECT_EQ(QuibEnv::counter(QuibMain::kFirstEnterKey), 1);
     EXPECT_EQ(home->getCarrotLabel()->getString(), std::to_string(c.expected));
   }
 }
