@@ -353,5 +353,26 @@ TEST_F(AudioTest, SdlBackendResamplesPitchedEffects) {
   audio.stopAllEffects();
 }
 
+// The silent driver's device outlives its backend; the next one takes it
+// over with its format known and nothing of the last one's state.
+TEST_F(AudioTest, SdlBackendsOnTheSilentDriverFollowOneAnother) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::unique_ptr<AudioBackend> sdl = createSdlAudioBackend();
+    ASSERT_TRUE(sdl);
+    audio.useBackend(std::move(sdl));
+    const unsigned id = audio.playEffect("sfx/hit.wav", true);
+    ASSERT_NE(0u, id);
+    EXPECT_NEAR(kHitSeconds, audio.backend().effectSeconds(id), 2.0 / kRate);
+    audio.playBackgroundMusic("sfx/hit.wav", true);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    // Left paused and playing for the next backend.
+    audio.pauseBackgroundMusic();
+    audio.pauseAllEffects();
+    audio.reset();
+  }
+}
+
 }  // namespace
 }  // namespace kite
