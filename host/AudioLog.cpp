@@ -11,7 +11,10 @@ std::string baseName(const std::string& path) {
 
 }  // namespace
 
-AudioLog::AudioLog(std::unique_ptr<kite::AudioBackend> inner) : inner_(std::move(inner)) {}
+// No backend at all (no driver, no SDL module): a recorder, so the run goes
+// on silent.
+AudioLog::AudioLog(std::unique_ptr<kite::AudioBackend> inner)
+    : inner_(inner ? std::move(inner) : std::make_unique<kite::RecordingAudioBackend>()) {}
 
 bool AudioLog::preloadMusic(const std::string& path, std::string* error) {
   return inner_->preloadMusic(path, error);

@@ -122,10 +122,14 @@ bool Host::setUp() {
                                                           : options_.configFile);
   kite::Settings::shared().open(files.getWritablePath() + kite::Settings::kStoreFile);
 
-  // The real mixer, or the recorder when no audio driver opens at all.
-  std::unique_ptr<kite::AudioBackend> audio = kite::createSdlAudioBackend();
-  if (options_.audioLog) audio = std::make_unique<AudioLog>(std::move(audio));
-  kite::Audio::shared().useBackend(std::move(audio));
+  // The real mixer, or the recorder when no audio driver opens at all; made
+  // at the first sound, so start-up neither loads the mixer nor opens a device.
+  const bool audioLog = options_.audioLog;
+  kite::Audio::shared().useBackendFactory([audioLog] {
+    std::unique_ptr<kite::AudioBackend> audio = kite::createSdlAudioBackend();
+    if (audioLog) audio = std::make_unique<AudioLog>(std::move(audio));
+    return audio;
+  });
 
   kite::Platform::setTargetPlatform(options_.targetOs);
   kite::Platform::setTablet(options_.tablet);

@@ -10,12 +10,6 @@
 
 namespace kite {
 
-float mixLevel(float gain, float volume) {
-  const float level = gain * volume;
-  if (!(level > 0)) return 0;  // NaN too
-  return std::min(level, 1.f);
-}
-
 namespace {
 
 // A volume or gain as kept: finite and not negative.
@@ -67,11 +61,33 @@ Audio& Audio::shared() {
 Audio::Audio() : backend_(std::make_unique<RecordingAudioBackend>()) {}
 
 void Audio::useBackend(std::unique_ptr<AudioBackend> backend) {
+  factory_ = nullptr;
   if (!backend) backend = std::make_unique<RecordingAudioBackend>();
   backend_ = std::move(backend);
 }
 
+void Audio::useBackendFactory(BackendFactory make) {
+  if (!make) {
+    useBackend(nullptr);
+    return;
+  }
+  // The old backend stops now, as with useBackend.
+  backend_ = std::make_unique<RecordingAudioBackend>();
+  factory_ = std::move(make);
+}
+
+AudioBackend& Audio::backend() const {
+  if (factory_) {
+    const BackendFactory make = std::move(factory_);
+    factory_ = nullptr;
+    std::unique_ptr<AudioBackend> made = make();
+    backend_ = made ? std::move(made) : std::make_unique<RecordingAudioBackend>();
+  }
+  return *backend_;
+}
+
 RecordingAudioBackend& Audio::useRecordingBackend() {
+  factory_ = nullptr;
   auto recorder = std::make_unique<RecordingAudioBackend>();
   RecordingAudioBackend& ref = *recorder;
   backend_ = std::move(recorder);
@@ -101,29 +117,35 @@ unsigned Audio::nextEffectId() {
 void Audio::preloadBackgroundMusic(const std::string& file) {
   const std::string path = resolve(file, "background music");
   std::string error;
-  if (!path.empty() && !backend_->preloadMusic(path, &error))
+  if (!path.empty() && !backend().preloadMusic(path, &error))
     log("audio: cannot load music %s: %s", path.c_str(), error.c_str());
 }
 
 void Audio::playBackgroundMusic(const std::string& file, bool loop) {
   const std::string path = resolve(file, "background music");
   std::string error;
-  if (!path.empty() && !backend_->playMusic(path, loop, musicVolume_, &error))
+  if (!path.empty() && !backend().playMusic(path, loop, musicVolume_, &error))
     log("audio: cannot play music %s: %s", path.c_str(), error.c_str());
 }
 
-void Audio::pauseBackgroundMusic() { backend_->pauseMusic(); }
+void Audio::pauseBackgroundMusic() {
+  if (live()) backend_->pauseMusic();
+}
 
-void Audio::resumeBackgroundMusic() { backend_->resumeMusic(); }
+void Audio::resumeBackgroundMusic() {
+  if (live()) backend_->resumeMusic();
+}
 
-void Audio::stopBackgroundMusic(bool releaseData) { backend_->stopMusic(releaseData); }
+void Audio::stopBackgroundMusic(bool releaseData) {
+  if (live()) backend_->stopMusic(releaseData);
+}
 
-bool Audio::isBackgroundMusicPlaying() const { return backend_->isMusicPlaying(); }
+bool Audio::isBackgroundMusicPlaying() const { return live() && backend_->isMusicPlaying(); }
 
 void Audio::setBackgroundMusicVolume(float volume) {
   if (!checkLevel("music volume", &volume)) return;
   musicVolume_ = volume;
-  backend_->setMusicVolume(volume);
+  if (live()) backend_->setMusicVolume(volume);
 }
 
 // --- effects ---
@@ -131,7 +153,7 @@ void Audio::setBackgroundMusicVolume(float volume) {
 void Audio::preloadEffect(const std::string& file) {
   const std::string path = resolve(file, "effect");
   std::string error;
-  if (!path.empty() && !backend_->preloadEffect(path, &error))
+  if (!path.empty() && !backend().preloadEffect(path, &error))
     log("audio: cannot load effect %s: %s", path.c_str(), error.c_str());
 }
 
@@ -141,34 +163,46 @@ unsigned Audio::playEffect(const std::string& file, bool loop, float pitch, floa
   const EffectParams params = sanitised(file, loop, pitch, pan, gain);
   const unsigned id = nextEffectId();
   std::string error;
-  if (!backend_->playEffect(id, path, params, effectsVolume_, &error)) {
+  if (!backend().playEffect(id, path, params, effectsVolume_, &error)) {
     log("audio: cannot play effect %s: %s", path.c_str(), error.c_str());
     return 0;
   }
   return id;
 }
 
-void Audio::pauseEffect(unsigned id) { backend_->pauseEffect(id); }
+void Audio::pauseEffect(unsigned id) {
+  if (live()) backend_->pauseEffect(id);
+}
 
-void Audio::resumeEffect(unsigned id) { backend_->resumeEffect(id); }
+void Audio::resumeEffect(unsigned id) {
+  if (live()) backend_->resumeEffect(id);
+}
 
-void Audio::stopEffect(unsigned id) { backend_->stopEffect(id); }
+void Audio::stopEffect(unsigned id) {
+  if (live()) backend_->stopEffect(id);
+}
 
-void Audio::pauseAllEffects() { backend_->pauseAllEffects(); }
+void Audio::pauseAllEffects() {
+  if (live()) backend_->pauseAllEffects();
+}
 
-void Audio::resumeAllEffects() { backend_->resumeAllEffects(); }
+void Audio::resumeAllEffects() {
+  if (live()) backend_->resumeAllEffects();
+}
 
-void Audio::stopAllEffects() { backend_->stopAllEffects(); }
+void Audio::stopAllEffects() {
+  if (live()) backend_->stopAllEffects();
+}
 
 void Audio::setEffectsVolume(float volume) {
   if (!checkLevel("effects volume", &volume)) return;
   effectsVolume_ = volume;
-  backend_->setEffectsVolume(volume);
+  if (live()) backend_->setEffectsVolume(volume);
 }
 
 void Audio::unloadEffect(const std::string& file) {
   const std::string path = FileUtils::shared().fullPathForFilename(file);
-  if (!path.empty()) backend_->unloadEffect(path);
+  if (!path.empty() && live()) backend_->unloadEffect(path);
 }
 
 }  // namespace kite

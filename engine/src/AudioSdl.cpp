@@ -4,6 +4,13 @@
 // are set before its first sample is mixed. The level of a channel is
 // mixLevel(gain, effects volume); chunks are shared and keep full volume.
 // It does not stream effects, fade, or report when a sound ends.
+//
+// The silent ("dummy") driver's device is opened once per process and kept:
+// closing an SDL device makes its thread sleep two buffer periods (46 ms at
+// 1024 frames) for a drain that has nothing to drain there, and that wait
+// sat on every headless run's exit. A backend on it frees its sounds and
+// leaves the device running; the next backend on the silent driver takes
+// it over, and one on a real driver closes it first.
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <sys/stat.h>
@@ -25,6 +32,30 @@ namespace kite {
 namespace {
 
 constexpr int kMixChannels = 32;
+constexpr const char* kSilentDriver = "dummy";
+
+// The silent driver's device, open from the first backend on it to the
+// process's end (between backends too).
+bool gSilentDeviceKept = false;
+
+bool wantsSilentDriver() {
+  const char* hint = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+  if (!hint) hint = std::getenv("SDL_AUDIODRIVER");
+  return hint && std::strcmp(hint, kSilentDriver) == 0;
+}
+
+bool onSilentDriver() {
+  const char* driver = SDL_GetCurrentAudioDriver();
+  return driver && std::strcmp(driver, kSilentDriver) == 0;
+}
+
+void closeKeptSilentDevice() {
+  if (!gSilentDeviceKept) return;
+  gSilentDeviceKept = false;
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
 
 int mixVolume(float gain, float volume) {
   return static_cast<int>(std::lround(mixLevel(gain, volume) * MIX_MAX_VOLUME));
@@ -100,6 +131,8 @@ class SdlAudioBackend : public AudioBackend {
   };
 
   void close();
+  // Reads the open device's format and sets up the channels.
+  bool adoptDevice();
   Mix_Music* music(const std::string& path, std::string* error);
   Mix_Chunk* decoded(const std::string& path, std::string* error);
   Mix_Chunk* chunkFor(const std::string& path, float pitch, std::string* error);
@@ -123,6 +156,12 @@ class SdlAudioBackend : public AudioBackend {
 };
 
 bool SdlAudioBackend::open(std::string* error) {
+  if (gSilentDeviceKept && wantsSilentDriver()) {
+    gSilentDeviceKept = false;
+    sdlAudio_ = mixOpen_ = true;
+    return adoptDevice();
+  }
+  closeKeptSilentDevice();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     *error = SDL_GetError();
     return false;
@@ -134,13 +173,17 @@ bool SdlAudioBackend::open(std::string* error) {
     return false;
   }
   mixOpen_ = true;
-  int channels = 0;
-  Mix_QuerySpec(&frequency_, &format_, &channels);
-  channels_ = channels;
   // WAVE is built in; the compressed decoders load on demand.
   const int wanted = MIX_INIT_OGG | MIX_INIT_MP3;
   if ((Mix_Init(wanted) & wanted) != wanted)
     log("audio: some decoders are missing: %s", Mix_GetError());
+  return adoptDevice();
+}
+
+bool SdlAudioBackend::adoptDevice() {
+  int channels = 0;
+  Mix_QuerySpec(&frequency_, &format_, &channels);
+  channels_ = channels;
   owner_.assign(static_cast<size_t>(Mix_AllocateChannels(kMixChannels)), 0);
   return true;
 }
@@ -156,6 +199,11 @@ void SdlAudioBackend::close() {
     chunks_.clear();
     musics_.clear();
     voices_.clear();
+    if (onSilentDriver()) {
+      gSilentDeviceKept = true;
+      mixOpen_ = sdlAudio_ = false;
+      return;
+    }
     Mix_CloseAudio();
     Mix_Quit();
     mixOpen_ = false;

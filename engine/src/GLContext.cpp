@@ -2,11 +2,11 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
-#include <SDL.h>
 
 #include <cstdlib>
 #include <cstring>
 
+#include "SdlModule.h"
 #include "kite/Log.h"
 
 namespace kite {
@@ -114,87 +114,36 @@ std::unique_ptr<GLContext> GLContext::createHeadless() {
 
 std::unique_ptr<GLContext> GLContext::createWindow(const std::string& title, int width,
                                                    int height) {
-  // Under X11 the GLES2 context is only made through EGL (GLX refuses it).
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    log("kite: window unavailable: %s", SDL_GetError());
+  const SdlModuleEntries* module = sdlModule();
+  if (!module) {
+    log("kite: window unavailable: no SDL module");
     return nullptr;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_Window* window =
-      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                       SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-  if (!window) {
-    log("kite: window unavailable: %s", SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
-  }
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (!context || SDL_GL_MakeCurrent(window, context) != 0) {
-    log("kite: window has no GLES2 context: %s", SDL_GetError());
-    if (context) SDL_GL_DeleteContext(context);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return nullptr;
-  }
-  // The host paces the frames itself.
-  SDL_GL_SetSwapInterval(0);
+  std::unique_ptr<SdlWindow> window(
+      module->createWindow(&sdlModuleHost(), title.c_str(), width, height));
+  if (!window) return nullptr;
   std::unique_ptr<GLContext> c(new GLContext());
-  c->window_ = window;
-  c->sdlContext_ = context;
+  c->window_ = std::move(window);
   c->activate();
   return c;
 }
 
 GLContext::~GLContext() {
   gCurrentGeneration = 0;
-  if (window_) {
-    SDL_GL_MakeCurrent(static_cast<SDL_Window*>(window_), nullptr);
-    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(sdlContext_));
-    SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
-    // The video subsystem stays up for the process, like the headless EGL
-    // display: quitting it unloads the GL drivers, whose leftovers would then
-    // show as leaks from unknown modules.
-  }
+  window_.reset();
 }
 
 void GLContext::swapBuffers() {
-  if (window_) SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+  if (window_) window_->swapBuffers();
 }
 
 void GLContext::getDrawableSize(int& width, int& height) const {
   width = height = 0;
-  if (window_) SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(window_), &width, &height);
+  if (window_) window_->getDrawableSize(width, height);
 }
 
 std::vector<WindowEvent> GLContext::pollEvents(int frameWidth, int frameHeight) {
-  std::vector<WindowEvent> out;
-  if (!window_) return out;
-  int ww = 0, wh = 0;
-  SDL_GetWindowSize(static_cast<SDL_Window*>(window_), &ww, &wh);
-  const float sx = ww > 0 ? static_cast<float>(frameWidth) / ww : 1.f;
-  const float sy = wh > 0 ? static_cast<float>(frameHeight) / wh : 1.f;
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
-    WindowEvent w;
-    if (e.type == SDL_QUIT ||
-        (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
-      w.kind = WindowEvent::Kind::Close;
-    } else if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
-      w = {WindowEvent::Kind::PointerDown, e.button.x * sx, e.button.y * sy};
-    } else if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) {
-      w = {WindowEvent::Kind::PointerUp, e.button.x * sx, e.button.y * sy};
-    } else if (e.type == SDL_MOUSEMOTION && (e.motion.state & SDL_BUTTON_LMASK)) {
-      w = {WindowEvent::Kind::PointerMove, e.motion.x * sx, e.motion.y * sy};
-    } else {
-      continue;
-    }
-    out.push_back(w);
-  }
-  return out;
+  return window_ ? window_->pollEvents(frameWidth, frameHeight) : std::vector<WindowEvent>();
 }
 
 }  // namespace kite

@@ -1,5 +1,6 @@
 // GLContext: the OpenGL ES 2.0 context the renderer draws with, either
-// headless (EGL's surfaceless platform) or in an SDL2 window; Mesa is forced
+// headless (EGL's surfaceless platform) or in an SDL2 window (made by the
+// SDL module, loaded with the first window); Mesa is forced
 // to software for the whole process, from before main. Internal to the
 // engine. A generation number tells GL objects (textures, programs,
 // framebuffers) whether their names belong to the context that is current
@@ -15,6 +16,8 @@
 #include "kite/Renderer.h"
 
 namespace kite {
+
+class SdlWindow;
 
 class GLContext {
  public:
@@ -40,8 +43,7 @@ class GLContext {
   GLContext() = default;
   void activate();
 
-  void* window_ = nullptr;      // SDL_Window*
-  void* sdlContext_ = nullptr;  // SDL_GLContext
+  std::unique_ptr<SdlWindow> window_;
 };
 
 }  // namespace kite

@@ -50,6 +50,8 @@ bool Texture2D::initWithImage(Image* image) {
     return false;
   }
   image_ = image;
+  sourceFile_.clear();
+  keepPixels_ = false;
   renderTarget_ = false;
   setSize(image->getWidth(), image->getHeight());
   return true;
@@ -68,18 +70,41 @@ bool Texture2D::initAsRenderTarget(int pixelsWide, int pixelsHigh) {
     return false;
   }
   image_.reset();
+  sourceFile_.clear();
   renderTarget_ = true;
   setSize(pixelsWide, pixelsHigh);
   return true;
 }
 
+bool Texture2D::loadPixels() const {
+  if (image_) return true;
+  if (renderTarget_ || sourceFile_.empty()) return false;
+  RefPtr<Image> image = RefPtr<Image>::adopt(new Image());
+  if (!image->initWithFile(sourceFile_)) return false;  // logged by the decoder
+  if (image->getWidth() != pixelsWide_ || image->getHeight() != pixelsHigh_) {
+    log("kite: texture source %s is now %dx%d, was %dx%d; its pixels are gone", sourceFile_.c_str(),
+        image->getWidth(), image->getHeight(), pixelsWide_, pixelsHigh_);
+    return false;
+  }
+  image_ = image;
+  return true;
+}
+
+const Image* Texture2D::getImage() const {
+  keepPixels_ = true;
+  loadPixels();
+  return image_.get();
+}
+
 Color4B Texture2D::getPixel(int x, int y) const {
-  return image_ ? image_->getPixel(x, y) : Color4B(0, 0, 0, 0);
+  keepPixels_ = true;
+  return loadPixels() ? image_->getPixel(x, y) : Color4B(0, 0, 0, 0);
 }
 
 bool Texture2D::updateWithData(const unsigned char* rgba, int x, int y, int width, int height) {
-  if (!image_ || !rgba || x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > pixelsWide_ ||
-      y + height > pixelsHigh_) {
+  keepPixels_ = true;
+  if (!loadPixels() || !rgba || x < 0 || y < 0 || width <= 0 || height <= 0 ||
+      x + width > pixelsWide_ || y + height > pixelsHigh_) {
     log("kite: texture update %dx%d at (%d, %d) does not fit a %dx%d texture", width, height, x, y,
         pixelsWide_, pixelsHigh_);
     return false;
@@ -98,6 +123,22 @@ void Texture2D::setLinear(bool on) {
   paramsDirty_ = true;
 }
 
+void Texture2D::upload(bool wholeImage) {
+  if (wholeImage) loadPixels();
+  glBindTexture(GL_TEXTURE_2D, name_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const unsigned char* pixels = image_ ? image_->getData() : nullptr;
+  if (wholeImage)
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide_, pixelsHigh_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels);
+  else
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pixelsWide_, pixelsHigh_, GL_RGBA, GL_UNSIGNED_BYTE,
+                    pixels);
+  dirty_ = false;
+  // GL holds the pixels now; the file holds them for anyone who asks.
+  if (!keepPixels_ && !sourceFile_.empty()) image_.reset();
+}
+
 unsigned Texture2D::getName() {
   const uint64_t gen = GLContext::currentGeneration();
   if (gen == 0) return 0;
@@ -107,20 +148,12 @@ unsigned Texture2D::getName() {
     glGenTextures(1, &name);
     name_ = name;
     generation_ = gen;
-    glBindTexture(GL_TEXTURE_2D, name_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, pixelsWide_, pixelsHigh_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image_ ? image_->getData() : nullptr);
+    upload(true);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    dirty_ = false;
     paramsDirty_ = true;
   } else if (dirty_ && image_) {
-    glBindTexture(GL_TEXTURE_2D, name_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pixelsWide_, pixelsHigh_, GL_RGBA, GL_UNSIGNED_BYTE,
-                    image_->getData());
-    dirty_ = false;
+    upload(false);
   }
   if (paramsDirty_) {
     glBindTexture(GL_TEXTURE_2D, name_);

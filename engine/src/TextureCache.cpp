@@ -26,6 +26,8 @@ Texture2D* TextureCache::addImage(const std::string& file) {
   if (!image->initWithFile(key)) return nullptr;  // logged by the decoder
   Texture2D* texture = Texture2D::createWithImage(image.get());
   if (!texture) return nullptr;
+  // Its pixels can be decoded again: the copy goes once uploaded.
+  texture->setSourceFile(key);
   textures_.insert(key, texture);
   return texture;
 }

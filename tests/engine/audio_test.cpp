@@ -312,6 +312,43 @@ TEST_F(AudioTest, VolumesOutliveABackendChange) {
   EXPECT_FLOAT_EQ(0.1f, fresh.callsNamed("playMusic").at(0).volume);
 }
 
+// The host's backend is made at the first load or play; calls before it
+// have nothing playing to change, and volumes set meanwhile reach the play.
+TEST_F(AudioTest, FactoryBackendIsMadeAtTheFirstSound) {
+  int made = 0;
+  RecordingAudioBackend* madeBackend = nullptr;
+  audio.useBackendFactory([&] {
+    ++made;
+    auto backend = std::make_unique<RecordingAudioBackend>();
+    madeBackend = backend.get();
+    return backend;
+  });
+  audio.setBackgroundMusicVolume(0.25f);
+  audio.setEffectsVolume(0.5f);
+  audio.pauseBackgroundMusic();
+  audio.stopAllEffects();
+  audio.unloadEffect("sfx/hit.wav");
+  EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+  EXPECT_EQ(0, made);
+
+  audio.playBackgroundMusic("bgm.mp3", true);
+  audio.playEffect("sfx/hit.wav");
+  EXPECT_EQ(1, made);
+  ASSERT_EQ(&audio.backend(), madeBackend);
+  EXPECT_FLOAT_EQ(0.25f, madeBackend->callsNamed("playMusic").at(0).volume);
+  EXPECT_FLOAT_EQ(0.5f, madeBackend->callsNamed("playEffect").at(0).volume);
+  EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+
+  // A factory replaced before its first sound is never called.
+  audio.useBackendFactory([&] {
+    ++made;
+    return std::unique_ptr<AudioBackend>();
+  });
+  audio.reset();
+  audio.playEffect("sfx/hit.wav");
+  EXPECT_EQ(1, made);
+}
+
 // The host's backend, on SDL's silent driver so it runs without a device.
 TEST_F(AudioTest, SdlBackendResamplesPitchedEffects) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -351,6 +388,27 @@ TEST_F(AudioTest, SdlBackendResamplesPitchedEffects) {
   EXPECT_NE(0u, audio.playEffect("tune.mp3"));
   audio.stopBackgroundMusic(true);
   audio.stopAllEffects();
+}
+
+// The silent driver's device outlives its backend; the next one takes it
+// over with its format known and nothing of the last one's state.
+TEST_F(AudioTest, SdlBackendsOnTheSilentDriverFollowOneAnother) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    std::unique_ptr<AudioBackend> sdl = createSdlAudioBackend();
+    ASSERT_TRUE(sdl);
+    audio.useBackend(std::move(sdl));
+    const unsigned id = audio.playEffect("sfx/hit.wav", true);
+    ASSERT_NE(0u, id);
+    EXPECT_NEAR(kHitSeconds, audio.backend().effectSeconds(id), 2.0 / kRate);
+    audio.playBackgroundMusic("sfx/hit.wav", true);
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    // Left paused and playing for the next backend.
+    audio.pauseBackgroundMusic();
+    audio.pauseAllEffects();
+    audio.reset();
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "kite/Scene.h"
 #include "kite/SceneManager.h"
 #include "kite/Sprite.h"
+#include "kite/Texture2D.h"
 #include "kite/TextureCache.h"
 #include "render_fixture.h"
 
@@ -421,6 +422,49 @@ TEST_F(RenderTest, CustomProgramUniformsStayWithTheirBatch) {
   EXPECT_EQ(kite::GLProgram::createWithByteArrays("void main() { oops }", "void main() {}"),
             nullptr);
   EXPECT_TRUE(h.log().contains("shader does not compile"));
+}
+
+// A texture of the cache lets its CPU copy go once uploaded; its pixels
+// come back from the file for a reader, for a change and for a new
+// context's upload. A texture made from an image in memory keeps its copy.
+TEST_F(RenderTest, FileTexturesKeepPixelsOnlyWhileSomethingReadsThem) {
+  const std::string file = writeQuadrants(h, "q.png", 16);
+  kite::Scene* scene = runBackground();
+  Sprite* s = Sprite::create(file);
+  s->setPosition(100, 100);
+  scene->addChild(s);
+  kite::Image* image = kite::Image::create();
+  image->initWithSize(4, 4, kBlue);
+  Sprite* fromMemory = Sprite::createWithTexture(kite::Texture2D::createWithImage(image));
+  fromMemory->setPosition(200, 200);
+  scene->addChild(fromMemory);
+  h.step(1);
+  kite::Texture2D* texture = s->getTexture();
+  ASSERT_TRUE(texture);
+  EXPECT_FALSE(texture->holdsPixels());
+  EXPECT_TRUE(fromMemory->getTexture()->holdsPixels());
+  EXPECT_TRUE(colorNear(at(96, 104), kRed));
+  EXPECT_TRUE(colorNear(at(104, 96), kWhite));
+
+  // A new context uploads it again from the file.
+  renderer.reset();
+  renderer = kite::Renderer::create(kite::RenderMode::Headless, kite::Size(960, 640));
+  ASSERT_TRUE(renderer);
+  h.step(1);
+  EXPECT_TRUE(colorNear(at(104, 104), kGreen));
+  EXPECT_TRUE(colorNear(at(96, 96), kBlue));
+  EXPECT_TRUE(colorNear(at(200, 200), kBlue));
+  EXPECT_FALSE(texture->holdsPixels());
+
+  // Read once, kept from then on; a change is drawn.
+  EXPECT_EQ(texture->getPixel(15, 0), kGreen);
+  const std::vector<unsigned char> black(8 * 8 * 4, 0);
+  EXPECT_TRUE(texture->updateWithData(black.data(), 0, 0, 8, 8));
+  h.step(1);
+  EXPECT_TRUE(texture->holdsPixels());
+  EXPECT_EQ(texture->getPixel(0, 0), Color4B(0, 0, 0, 0));
+  EXPECT_TRUE(colorNear(at(96, 104), kGrey));
+  EXPECT_TRUE(colorNear(at(104, 104), kGreen));
 }
 
 TEST_F(RenderTest, RecordingContextBuildsTheDrawListWithoutGl) {

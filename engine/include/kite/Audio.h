@@ -8,10 +8,16 @@
 // logs one line and plays nothing (an effect id of 0). Effects honour pitch
 // by resampling the decoded sample (2 plays an octave up in half the time).
 //
+// The host's backend is made on the first call that loads or plays a
+// sound (useBackendFactory): a run that plays nothing never opens a device
+// or loads the mixer. Until then calls that change what plays have nothing
+// to change, and nothing is playing.
+//
 // It does not stream from the network, mix in software of its own, or
 // report when a sound ends. Everything runs on the main thread.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,7 +38,11 @@ constexpr float kMinPitch = 0.125f;
 constexpr float kMaxPitch = 8.f;
 
 // The level a sound is mixed at: gain x volume, clamped to [0, 1].
-float mixLevel(float gain, float volume);
+inline float mixLevel(float gain, float volume) {
+  const float level = gain * volume;
+  if (!(level > 0)) return 0;  // NaN too
+  return level < 1 ? level : 1;
+}
 
 // One device behind the front end. Paths are full paths of existing files;
 // `volume` is the music or effects volume as set (backends mix it with
@@ -133,7 +143,8 @@ class RecordingAudioBackend : public AudioBackend {
 };
 
 // The SDL2_mixer backend: opens the default audio device, or SDL's "dummy"
-// driver when there is none. Null, with a log line, when neither opens.
+// driver when there is none. Null, with a log line, when neither opens (or
+// the SDL module holding it does not load).
 // The host destroys it (Audio::reset) before it shuts SDL down.
 std::unique_ptr<AudioBackend> createSdlAudioBackend();
 
@@ -144,9 +155,13 @@ class Audio {
   // Replaces the backend (null installs a fresh recording backend); what the
   // old one played stops with it. Volumes stay as set.
   void useBackend(std::unique_ptr<AudioBackend> backend);
+  // The backend `make` returns (null: a recording backend) is installed on
+  // the first call that loads or plays a sound, or that asks for it.
+  using BackendFactory = std::function<std::unique_ptr<AudioBackend>()>;
+  void useBackendFactory(BackendFactory make);
   // Installs a fresh recording backend and returns it (tests).
   RecordingAudioBackend& useRecordingBackend();
-  AudioBackend& backend() const { return *backend_; }
+  AudioBackend& backend() const;
   // A fresh recording backend and both volumes back to 1.
   void reset();
 
@@ -184,7 +199,11 @@ class Audio {
   std::string resolve(const std::string& file, const char* what) const;
   unsigned nextEffectId();
 
-  std::unique_ptr<AudioBackend> backend_;
+  // Whether a backend is in place (false while a factory waits).
+  bool live() const { return !factory_; }
+
+  mutable std::unique_ptr<AudioBackend> backend_;
+  mutable BackendFactory factory_;
   float musicVolume_ = 1;
   float effectsVolume_ = 1;
   unsigned lastEffectId_ = 0;

@@ -1,7 +1,10 @@
-// Texture2D: an image the renderer can draw. Keeps the CPU copy of its
-// pixels (pixel tests and collision masks read it) and makes the GL texture
-// lazily, on first draw in the live context, so textures and their sizes
-// work without a renderer. Content size = pixel size / the content scale
+// Texture2D: an image the renderer can draw. Keeps a CPU copy of its
+// pixels and makes the GL texture lazily, on first draw in the live
+// context, so textures and their sizes work without a renderer. A texture
+// made from a file (the texture cache's) lets its copy go once uploaded,
+// until something reads or changes its pixels: then it decodes the file
+// again and keeps the copy from then on; a new context's upload decodes it
+// for the upload alone. Content size = pixel size / the content scale
 // factor in effect when the texture was made. Texture coordinates have v = 0
 // at the image's top row. Render-target textures (render textures) have no
 // CPU copy and their rows run from the bottom.
@@ -41,8 +44,14 @@ class Texture2D : public Object {
   // Straight alpha for images; render targets hold premultiplied colours.
   bool hasPremultipliedAlpha() const { return renderTarget_; }
 
-  // The pixels (rows from the top), or null for a render target.
-  const Image* getImage() const { return image_.get(); }
+  // The pixels (rows from the top), or null for a render target (or a
+  // file that no longer decodes).
+  const Image* getImage() const;
+  // Where the pixels can be decoded again: the texture's copy may go once
+  // uploaded. Only for a texture made from that file's image unchanged.
+  void setSourceFile(const std::string& path) { sourceFile_ = path; }
+  // Whether the CPU copy is in memory now.
+  bool holdsPixels() const { return image_ != nullptr; }
   // A pixel of the CPU copy, x right and y down from the top-left;
   // transparent black outside or for a render target.
   Color4B getPixel(int x, int y) const;
@@ -63,8 +72,15 @@ class Texture2D : public Object {
  private:
   void setLinear(bool on);
   void setSize(int w, int h);
+  // The CPU copy, decoded again from the source file when it was let go;
+  // false (logged) when that fails.
+  bool loadPixels() const;
+  void upload(bool wholeImage);
 
-  RefPtr<Image> image_;
+  mutable RefPtr<Image> image_;
+  std::string sourceFile_;
+  // Something read or changed the pixels: the copy stays.
+  mutable bool keepPixels_ = false;
   int pixelsWide_ = 0;
   int pixelsHigh_ = 0;
   Size contentSize_;
