@@ -81,6 +81,6 @@ void BM_Frame(benchmark::State& state) {
   sm.reset();
 }
 
-BENCHMARK(BM_Frame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(60000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,19 @@
-// One touch (began + ended) through 500 touch listeners on 500 nodes of the
-// running scene: nobody claims, or only the last one asked claims. Reports
-// the time of one began+ended pair.
+// One touch (began + ended) through N touch listeners on N nodes of the
+// running scene, against a plain loop calling the same handlers in the same
+// order. Only the last listener asked claims, so every listener is reached
+// and one gets the end. The two are timed alternately, pair by pair, in one
+// run; the counters are medians over the pairs:
+//   dispatch_ns, loop_ns   one touch through the dispatcher / the plain loop
+//   per_listener_ns        dispatch_ns / N (flat in N means no growth)
+//   ratio                  median of the per-pair ratios dispatch / loop
+// BM_TouchAfterDepthChange times the dispatch right after a depth change, the
+// price of one reordering.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <vector>
 
 #include "kite/EventDispatcher.h"
 #include "kite/Node.h"
@@ -11,43 +23,154 @@
 
 namespace {
 
-constexpr int kListeners = 500;
+constexpr int kNodesPerGroup = 10;
+// Touches timed together, so that the clock costs little next to them.
+constexpr int kListenerCallsPerSample = 20000;
 
-void runTouches(benchmark::State& state, bool lastAskedClaims) {
+struct TouchScene {
+  kite::Scene* scene = nullptr;
+  std::vector<kite::Node*> groups;
+  std::vector<kite::TouchListener*> priority;  // in the order the dispatcher asks
+  long asked = 0;
+  long claims = 0;
+};
+
+// Groups of ten nodes under group nodes, both at mixed depths, a listener on
+// every leaf; the leaf added first is drawn first and so asked last: it
+// claims.
+void buildScene(TouchScene& ts, int listeners) {
   using namespace kite;
   SceneManager& sm = SceneManager::shared();
+  sm.reset();
   View* view = View::create("bench", Size(960, 640));
   view->setDesignResolutionSize(480, 320, ResolutionPolicy::FixedWidth);
   sm.setView(view);
-  Scene* scene = Scene::create();
-  sm.runWithScene(scene);
+  ts.scene = Scene::create();
+  sm.runWithScene(ts.scene);
   sm.tick(1.0 / 60);
   EventDispatcher& events = sm.getEventDispatcher();
-  int claims = 0;
-  for (int i = 0; i < kListeners; ++i) {
+  std::vector<TouchListener*> all;
+  for (int i = 0; i < listeners; ++i) {
+    if (i % kNodesPerGroup == 0) {
+      Node* group = Node::create();
+      ts.scene->addChild(group, (i / kNodesPerGroup) % 3);
+      ts.groups.push_back(group);
+    }
     Node* node = Node::create();
-    scene->addChild(node, i % 7);  // mixed depths, so draw order needs a sort
+    ts.groups.back()->addChild(node, i % 7 - 3);  // some below their group
     TouchListener* l = TouchListener::create();
-    // The node added first at depth 0 is drawn first: it is asked last.
-    const bool claimer = lastAskedClaims && i == 0;
-    l->onTouchBegan = [claimer](Touch*, Event*) { return claimer; };
-    l->onTouchEnded = [&claims](Touch*, Event*) { ++claims; };
+    const bool claimer = i == 0;
+    l->onTouchBegan = [claimer, &ts](Touch*, Event*) {
+      ++ts.asked;
+      return claimer;
+    };
+    l->onTouchEnded = [&ts](Touch*, Event*) { ++ts.claims; };
     events.addTouchListener(l, node);
+    all.push_back(l);
   }
-  for (auto _ : state) {
-    events.touchBegan(0, Vec2(10, 10));
-    events.touchEnded(0, Vec2(10, 10));
+  // The dispatcher's own order, recorded once for the plain loop.
+  std::vector<std::function<bool(Touch*, Event*)>> began;
+  for (TouchListener* l : all) began.push_back(l->onTouchBegan);
+  for (TouchListener* l : all) {
+    l->onTouchBegan = [l, &ts](Touch*, Event*) {
+      ts.priority.push_back(l);
+      return false;
+    };
   }
-  if (lastAskedClaims && claims != static_cast<int>(state.iterations()))
-    state.SkipWithError("the last listener asked did not get the end of its touch");
-  state.counters["listeners"] = kListeners;
-  sm.reset();
+  events.touchBegan(0, Vec2(10, 10));
+  for (size_t i = 0; i < all.size(); ++i) all[i]->onTouchBegan = began[i];
+  if (ts.priority.size() != all.size()) ts.priority.clear();
 }
 
-void BM_TouchNoneClaims(benchmark::State& state) { runTouches(state, false); }
-void BM_TouchLastAskedClaims(benchmark::State& state) { runTouches(state, true); }
+// What the dispatcher does at the least: ask each listener in order, then
+// end the touch for those that claimed.
+void plainTouch(const std::vector<kite::TouchListener*>& listeners, kite::Touch& touch,
+                std::vector<kite::TouchListener*>& claimants) {
+  kite::Event event(kite::Event::Type::Touch);
+  touch.setTouchInfo(0, kite::Vec2(10, 10), true);
+  claimants.clear();
+  for (kite::TouchListener* l : listeners)
+    if (l->onTouchBegan && l->onTouchBegan(&touch, &event)) claimants.push_back(l);
+  touch.setTouchInfo(0, kite::Vec2(10, 10), false);
+  for (kite::TouchListener* l : claimants)
+    if (l->onTouchEnded) l->onTouchEnded(&touch, &event);
+}
 
-BENCHMARK(BM_TouchNoneClaims)->Unit(benchmark::kNanosecond);
-BENCHMARK(BM_TouchLastAskedClaims)->Unit(benchmark::kNanosecond);
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+template <class F>
+double timeTouches(int touches, const F& touch) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < touches; ++i) touch();
+  const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+  return took.count() / touches;
+}
+
+void BM_TouchVsPlainLoop(benchmark::State& state) {
+  const int listeners = static_cast<int>(state.range(0));
+  TouchScene ts;
+  buildScene(ts, listeners);
+  if (ts.priority.empty()) {
+    state.SkipWithError("could not record the dispatch order");
+    return;
+  }
+  kite::EventDispatcher& events = kite::SceneManager::shared().getEventDispatcher();
+  const int touches = std::max(1, kListenerCallsPerSample / listeners);
+  kite::Touch touch;
+  std::vector<kite::TouchListener*> claimants;
+  const auto dispatch = [&events] {
+    events.touchBegan(0, kite::Vec2(10, 10));
+    events.touchEnded(0, kite::Vec2(10, 10));
+  };
+  const auto loop = [&] { plainTouch(ts.priority, touch, claimants); };
+  std::vector<double> engineNs, loopNs, ratios;
+  ts.asked = ts.claims = 0;
+  long expectedAsked = 0;
+  for (auto _ : state) {
+    const double e = timeTouches(touches, dispatch);
+    const double p = timeTouches(touches, loop);
+    engineNs.push_back(e);
+    loopNs.push_back(p);
+    ratios.push_back(e / p);
+    expectedAsked += 2L * touches * listeners;
+  }
+  if (ts.asked != expectedAsked || ts.claims != expectedAsked / listeners)
+    state.SkipWithError("a listener was missed or the claim was not ended");
+  state.counters["dispatch_ns"] = median(engineNs);
+  state.counters["loop_ns"] = median(loopNs);
+  state.counters["per_listener_ns"] = median(engineNs) / listeners;
+  state.counters["ratio"] = median(ratios);
+  kite::SceneManager::shared().reset();
+}
+
+void BM_TouchAfterDepthChange(benchmark::State& state) {
+  const int listeners = static_cast<int>(state.range(0));
+  TouchScene ts;
+  buildScene(ts, listeners);
+  kite::EventDispatcher& events = kite::SceneManager::shared().getEventDispatcher();
+  int depth = 0;
+  for (auto _ : state) {
+    ts.groups.front()->setLocalZOrder(depth++ % 3);
+    events.touchBegan(0, kite::Vec2(10, 10));
+    events.touchEnded(0, kite::Vec2(10, 10));
+  }
+  state.counters["per_listener_ns"] = benchmark::Counter(
+      static_cast<double>(listeners),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  kite::SceneManager::shared().reset();
+}
+
+BENCHMARK(BM_TouchVsPlainLoop)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(2500)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(0.5);
+BENCHMARK(BM_TouchAfterDepthChange)->Arg(2500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -116,9 +116,14 @@ std::vector<EventDispatcher::Entry<L>> EventDispatcher::inScenePriority(
   return ordered;
 }
 
-std::vector<EventDispatcher::Entry<TouchListener>> EventDispatcher::touchListenersInPriority()
-    const {
-  return inScenePriority(touchListeners_.raw());
+std::shared_ptr<const EventDispatcher::TouchOrder> EventDispatcher::touchListenersInPriority() {
+  const Scene* scene = SceneManager::shared().getRunningScene();
+  if (!touchOrder_ || touchOrderVersion_ != Node::drawOrderVersion() || touchOrderScene_ != scene) {
+    touchOrder_ = std::make_shared<const TouchOrder>(inScenePriority(touchListeners_.raw()));
+    touchOrderVersion_ = Node::drawOrderVersion();
+    touchOrderScene_ = scene;
+  }
+  return touchOrder_;
 }
 
 void EventDispatcher::addListener(EventListener* listener, Node* node) {
@@ -144,6 +149,7 @@ void EventDispatcher::addTouchListener(TouchListener* listener, Node* node) {
   }
   addListener(listener, node);
   touchListeners_.pushBack(listener);
+  touchOrderChanged();
 }
 
 CustomListener* EventDispatcher::addCustomListener(const std::string& name,
@@ -174,9 +180,10 @@ void EventDispatcher::removeListener(EventListener* listener) {
   if (!listener || !listener->registered_) return;
   RefPtr<EventListener> keep(listener);
   unregister(listener);
-  if (auto* touch = dynamic_cast<TouchListener*>(listener))
+  if (auto* touch = dynamic_cast<TouchListener*>(listener)) {
     touchListeners_.eraseObject(touch);
-  else if (auto* custom = dynamic_cast<CustomListener*>(listener))
+    touchOrderChanged();
+  } else if (auto* custom = dynamic_cast<CustomListener*>(listener))
     customListeners_.eraseObject(custom);
 }
 
@@ -208,6 +215,7 @@ void EventDispatcher::removeAll() {
   for (CustomListener* l : customListeners_) unregister(l);
   for (auto& t : active_) t->finished = true;
   active_.clear();
+  touchOrderChanged();
   RefVector<TouchListener> touches;
   RefVector<CustomListener> customs;
   std::swap(touches, touchListeners_);
@@ -274,7 +282,8 @@ void EventDispatcher::touchBegan(int id, const Vec2& location) {
   // Listed at once so that a handler cancelling all touches reaches it too.
   active_.push_back(active);
   Event event(Event::Type::Touch);
-  for (const Entry<TouchListener>& e : touchListenersInPriority()) {
+  const std::shared_ptr<const TouchOrder> order = touchListenersInPriority();
+  for (const Entry<TouchListener>& e : *order) {
     if (active->finished) break;
     TouchListener* l = e.listener.get();
     if (!callableEntry(e) || !l->onTouchBegan) continue;

@@ -10,6 +10,10 @@
 // node the one registered later is asked first. Node-less custom listeners
 // come after every node-bound one, in registration order.
 //
+// The touch priority order is computed once and kept until a listener is
+// added or removed or the tree changes (see Node::drawOrderVersion), so a
+// touch costs the listeners it asks, not a walk of the scene.
+//
 // Dispatch safety: each dispatch works on a retained snapshot of the
 // listeners, and retains the node around each call. A listener removed (or
 // whose node is removed or destroyed) during a dispatch is not called after
@@ -30,6 +34,7 @@
 namespace kite {
 
 class Node;
+class Scene;
 
 // Locations are in design units, y up.
 class Touch {
@@ -181,7 +186,13 @@ class EventDispatcher {
   // in the running scene's tree are dropped.
   template <class L>
   static std::vector<Entry<L>> inScenePriority(const std::vector<L*>& bound);
-  std::vector<Entry<TouchListener>> touchListenersInPriority() const;
+  using TouchOrder = std::vector<Entry<TouchListener>>;
+  // The cached order, rebuilt when stale; a dispatch keeps the one it got
+  // (with its listeners) however the cache changes meanwhile.
+  std::shared_ptr<const TouchOrder> touchListenersInPriority();
+  // Drops the cache's hold on the listeners at once, so a removed listener
+  // goes when nothing else holds it.
+  void touchOrderChanged() { touchOrder_.reset(); }
   std::shared_ptr<ActiveTouch> findActive(int id) const;
   void forgetActive(const ActiveTouch* touch);
   void finishTouch(int id, const Vec2& location, bool cancelled);
@@ -191,6 +202,9 @@ class EventDispatcher {
   RefVector<TouchListener> touchListeners_;
   RefVector<CustomListener> customListeners_;
   std::vector<std::shared_ptr<ActiveTouch>> active_;
+  std::shared_ptr<const TouchOrder> touchOrder_;
+  uint64_t touchOrderVersion_ = 0;  // Node::drawOrderVersion() it was built at
+  const Scene* touchOrderScene_ = nullptr;
   uint64_t nextOrder_ = 0;
   bool touchInput_ = true;
 };

@@ -67,6 +67,10 @@ class Node : public Object {
   int getLocalZOrder() const { return localZ_; }
   // Children sorted for drawing: by depth, then insertion (stable).
   std::vector<Node*> childrenInDrawOrder() const;
+  // Changes with everything that can move a node in draw order anywhere: a
+  // child added or removed, a depth change, a tree starting or ending its
+  // run. Orders derived from the tree (touch priority) are cached against it.
+  static uint64_t drawOrderVersion() { return drawOrderVersion_; }
 
   int getTag() const { return tag_; }
   void setTag(int tag) { tag_ = tag; }
@@ -278,6 +282,7 @@ class Node : public Object {
   }
 
  private:
+  static void drawOrderChanged() { ++drawOrderVersion_; }
   // Null, parented, this node or one of its ancestors: logged, false.
   bool canAdopt(const Node* child) const;
   void insertChild(Node* child, int localZOrder);
@@ -288,6 +293,8 @@ class Node : public Object {
   // under a frozen parent is frozen too, and exiting thaws it.
   friend class SceneManager;
   void freezeSubtree();
+
+  static inline uint64_t drawOrderVersion_ = 0;
 
   Node* parent_ = nullptr;
   RefVector<Node> children_;
