@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <vector>
 
 #include "kite/EventDispatcher.h"
@@ -33,6 +32,7 @@ struct TouchScene {
   std::vector<kite::TouchListener*> priority;  // in the order the dispatcher asks
   long asked = 0;
   long claims = 0;
+  bool recording = false;
 };
 
 // Groups of ten nodes under group nodes, both at mixed depths, a listener on
@@ -49,7 +49,6 @@ void buildScene(TouchScene& ts, int listeners) {
   sm.runWithScene(ts.scene);
   sm.tick(1.0 / 60);
   EventDispatcher& events = sm.getEventDispatcher();
-  std::vector<TouchListener*> all;
   for (int i = 0; i < listeners; ++i) {
     if (i % kNodesPerGroup == 0) {
       Node* group = Node::create();
@@ -60,26 +59,20 @@ void buildScene(TouchScene& ts, int listeners) {
     ts.groups.back()->addChild(node, i % 7 - 3);  // some below their group
     TouchListener* l = TouchListener::create();
     const bool claimer = i == 0;
-    l->onTouchBegan = [claimer, &ts](Touch*, Event*) {
+    l->onTouchBegan = [claimer, l, &ts](Touch*, Event*) {
       ++ts.asked;
+      if (ts.recording) ts.priority.push_back(l);
       return claimer;
     };
     l->onTouchEnded = [&ts](Touch*, Event*) { ++ts.claims; };
     events.addTouchListener(l, node);
-    all.push_back(l);
   }
   // The dispatcher's own order, recorded once for the plain loop.
-  std::vector<std::function<bool(Touch*, Event*)>> began;
-  for (TouchListener* l : all) began.push_back(l->onTouchBegan);
-  for (TouchListener* l : all) {
-    l->onTouchBegan = [l, &ts](Touch*, Event*) {
-      ts.priority.push_back(l);
-      return false;
-    };
-  }
+  ts.recording = true;
   events.touchBegan(0, Vec2(10, 10));
-  for (size_t i = 0; i < all.size(); ++i) all[i]->onTouchBegan = began[i];
-  if (ts.priority.size() != all.size()) ts.priority.clear();
+  events.touchEnded(0, Vec2(10, 10));
+  ts.recording = false;
+  if (ts.priority.size() != static_cast<size_t>(listeners)) ts.priority.clear();
 }
 
 // What the dispatcher does at the least: ask each listener in order, then

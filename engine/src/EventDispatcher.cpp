@@ -61,6 +61,20 @@ bool callableEntry(const L& entry) {
   return entry.live() && callable(entry.listener.get());
 }
 
+// Listeners and their nodes lie scattered on the heap, and asking one is
+// quick next to fetching them: start fetching the listener a few entries
+// ahead, and its node once the listener has arrived. The order holds its
+// listeners, so reading one ahead is safe; a stale node pointer is only
+// prefetched, never read.
+template <class Order>
+void prefetchAhead(const Order& order, size_t i) {
+  constexpr size_t kListenerAhead = 12;
+  constexpr size_t kNodeAhead = 6;
+  if (i + kListenerAhead < order.size())
+    __builtin_prefetch(order[i + kListenerAhead].listener.get());
+  if (i + kNodeAhead < order.size()) __builtin_prefetch(order[i + kNodeAhead].listener->getNode());
+}
+
 // Visits `node`'s subtree in draw order: children of negative depth, the
 // node, then the other children. Stops early once `remaining` reaches zero.
 template <class Visit>
@@ -130,10 +144,12 @@ void EventDispatcher::addListener(EventListener* listener, Node* node) {
   listener->node_ = node;
   listener->registered_ = true;
   listener->order_ = nextOrder_++;
+  if (node) ++node->listenerCount_;
 }
 
 void EventDispatcher::unregister(EventListener* listener) {
   listener->registered_ = false;
+  if (listener->node_) --listener->node_->listenerCount_;
   listener->node_ = nullptr;
 }
 
@@ -189,14 +205,16 @@ void EventDispatcher::removeListener(EventListener* listener) {
 
 void EventDispatcher::removeListenersForNode(Node* node, bool recursive) {
   if (!node) return;
-  const auto onNode = [node](EventListener* l) { return l->node_ == node; };
-  // Retained: releasing one listener may destroy what another captured.
-  std::vector<RefPtr<EventListener>> doomed;
-  for (TouchListener* l : touchListeners_)
-    if (onNode(l)) doomed.emplace_back(l);
-  for (CustomListener* l : customListeners_)
-    if (onNode(l)) doomed.emplace_back(l);
-  for (auto& l : doomed) removeListener(l.get());
+  if (node->listenerCount_ > 0) {
+    const auto onNode = [node](EventListener* l) { return l->node_ == node; };
+    // Retained: releasing one listener may destroy what another captured.
+    std::vector<RefPtr<EventListener>> doomed;
+    for (TouchListener* l : touchListeners_)
+      if (onNode(l)) doomed.emplace_back(l);
+    for (CustomListener* l : customListeners_)
+      if (onNode(l)) doomed.emplace_back(l);
+    for (auto& l : doomed) removeListener(l.get());
+  }
   if (!recursive) return;
   // The children may go away while their listeners are removed: walk a copy.
   const RefVector<Node> children = node->getChildren();
@@ -283,14 +301,16 @@ void EventDispatcher::touchBegan(int id, const Vec2& location) {
   active_.push_back(active);
   Event event(Event::Type::Touch);
   const std::shared_ptr<const TouchOrder> order = touchListenersInPriority();
-  for (const Entry<TouchListener>& e : *order) {
+  const size_t count = order->size();
+  for (size_t i = 0; i < count; ++i) {
     if (active->finished) break;
+    prefetchAhead(*order, i);
+    const Entry<TouchListener>& e = (*order)[i];
     TouchListener* l = e.listener.get();
     if (!callableEntry(e) || !l->onTouchBegan) continue;
     RefPtr<Node> node(l->node_);
     event.setCurrentTarget(node.get());
-    const std::function<bool(Touch*, Event*)> began = l->onTouchBegan;
-    if (began(&active->touch, &event)) {
+    if (l->onTouchBegan(&active->touch, &event)) {
       // A listener removed inside its own began still swallows what it took,
       // but gets nothing more of the touch.
       if (e.live() && !active->finished) active->claimants.push_back(e);
@@ -314,8 +334,7 @@ void EventDispatcher::touchMoved(int id, const Vec2& location) {
     if (!callableEntry(e) || !l->onTouchMoved) continue;
     RefPtr<Node> node(l->node_);
     event.setCurrentTarget(node.get());
-    const std::function<void(Touch*, Event*)> moved = l->onTouchMoved;
-    moved(&active->touch, &event);
+    l->onTouchMoved(&active->touch, &event);
   }
 }
 
@@ -335,12 +354,11 @@ void EventDispatcher::finishTouch(int id, const Vec2& location, bool cancelled) 
   Event event(Event::Type::Touch);
   for (const Entry<TouchListener>& e : active->claimants) {
     TouchListener* l = e.listener.get();
-    const auto& handler = cancelled ? l->onTouchCancelled : l->onTouchEnded;
+    auto& handler = cancelled ? l->onTouchCancelled : l->onTouchEnded;
     if (!callableEntry(e) || !handler) continue;
     RefPtr<Node> node(l->node_);
     event.setCurrentTarget(node.get());
-    const std::function<void(Touch*, Event*)> call = handler;
-    call(&active->touch, &event);
+    handler(&active->touch, &event);
   }
 }
 
@@ -358,8 +376,7 @@ void EventDispatcher::cancelAllTouches() {
       if (!e.live() || !l->isEnabled() || !l->onTouchCancelled) continue;
       RefPtr<Node> node(l->node_);
       event.setCurrentTarget(node.get());
-      const std::function<void(Touch*, Event*)> cancelled = l->onTouchCancelled;
-      cancelled(&t->touch, &event);
+      l->onTouchCancelled(&t->touch, &event);
     }
   }
 }

@@ -479,6 +479,40 @@ TEST_F(TouchTest, ListenerAddedDuringBeganIsAskedFromTheNextTouch) {
   EXPECT_EQ(calls, (Calls{"top:began", "late:began"}));
 }
 
+TEST_F(TouchTest, HandlerReplacingOrClearingItselfTakesEffectFromTheNextTouch) {
+  struct Case {
+    bool clear;
+    Calls next;
+  };
+  for (const Case& c : {Case{false, {"new:began"}}, Case{true, {}}}) {
+    SCOPED_TRACE(c.clear);
+    scene_->removeAllChildren();
+    TouchListener* l = listen(child(scene_, 0, "n"), "n");
+    // Too big to live inside the function object: a running handler that
+    // was destroyed would read freed memory.
+    const std::string tail(40, 'x');
+    l->onTouchBegan = [this, l, tail, clear = c.clear](Touch*, Event*) {
+      if (clear) {
+        l->onTouchBegan = nullptr;
+      } else {
+        l->onTouchBegan = [this](Touch*, Event*) {
+          calls.push_back("new:began");
+          return false;
+        };
+      }
+      EXPECT_EQ(static_cast<bool>(l->onTouchBegan), !clear);
+      calls.push_back("old:" + tail);
+      return false;
+    };
+    calls.clear();
+    events().touchBegan(0, Vec2(1, 1));
+    EXPECT_EQ(calls, (Calls{"old:" + tail}));
+    calls.clear();
+    events().touchBegan(1, Vec2(1, 1));
+    EXPECT_EQ(calls, c.next);
+  }
+}
+
 TEST_F(TouchTest, AddingTwiceOrWithoutNodeIsRefused) {
   LogCapture quiet;
   Node* n = child(scene_, 0, "n");

@@ -30,6 +30,7 @@
 
 #include "kite/Geometry.h"
 #include "kite/Object.h"
+#include "kite/TouchHandler.h"
 
 namespace kite {
 
@@ -104,11 +105,11 @@ class TouchListener : public EventListener {
 
   // began answers whether the listener claims the touch (a listener without
   // began never claims); moved, ended and cancelled go to the claimants only,
-  // in the order they claimed.
-  std::function<bool(Touch*, Event*)> onTouchBegan;
-  std::function<void(Touch*, Event*)> onTouchMoved;
-  std::function<void(Touch*, Event*)> onTouchEnded;
-  std::function<void(Touch*, Event*)> onTouchCancelled;
+  // in the order they claimed. Each may replace itself while it runs.
+  TouchHandler<bool(Touch*, Event*)> onTouchBegan;
+  TouchHandler<void(Touch*, Event*)> onTouchMoved;
+  TouchHandler<void(Touch*, Event*)> onTouchEnded;
+  TouchHandler<void(Touch*, Event*)> onTouchCancelled;
 
   // A swallowing listener keeps the touches it claims from lower listeners;
   // a claim that does not swallow lets lower listeners be asked as well.
