@@ -4,14 +4,19 @@
 // and one gets the end. The two are timed alternately, pair by pair, in one
 // run; the counters are medians over the pairs:
 //   dispatch_ns, loop_ns   one touch through the dispatcher / the plain loop
+//                          over the listeners, calling their handler slots
+//   bare_ns                the same began functions called from one array
 //   per_listener_ns        dispatch_ns / N (flat in N means no growth)
-//   ratio                  median of the per-pair ratios dispatch / loop
+//   ratio, ratio_bare      medians of the per-pair ratios dispatch / loop and
+//                          dispatch / bare
 // BM_TouchAfterDepthChange times the dispatch right after a depth change, the
 // price of one reordering.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "kite/EventDispatcher.h"
@@ -33,6 +38,8 @@ struct TouchScene {
   long asked = 0;
   long claims = 0;
   bool recording = false;
+  // The began functions again, bare and side by side, in the same order.
+  std::vector<std::function<bool(kite::Touch*, kite::Event*)>> bareBegan;
 };
 
 // Groups of ten nodes under group nodes, both at mixed depths, a listener on
@@ -49,6 +56,7 @@ void buildScene(TouchScene& ts, int listeners) {
   sm.runWithScene(ts.scene);
   sm.tick(1.0 / 60);
   EventDispatcher& events = sm.getEventDispatcher();
+  std::map<TouchListener*, std::function<bool(Touch*, Event*)>> bare;
   for (int i = 0; i < listeners; ++i) {
     if (i % kNodesPerGroup == 0) {
       Node* group = Node::create();
@@ -59,11 +67,13 @@ void buildScene(TouchScene& ts, int listeners) {
     ts.groups.back()->addChild(node, i % 7 - 3);  // some below their group
     TouchListener* l = TouchListener::create();
     const bool claimer = i == 0;
-    l->onTouchBegan = [claimer, l, &ts](Touch*, Event*) {
+    const auto began = [claimer, l, &ts](Touch*, Event*) {
       ++ts.asked;
       if (ts.recording) ts.priority.push_back(l);
       return claimer;
     };
+    l->onTouchBegan = began;
+    bare[l] = began;
     l->onTouchEnded = [&ts](Touch*, Event*) { ++ts.claims; };
     events.addTouchListener(l, node);
   }
@@ -73,6 +83,7 @@ void buildScene(TouchScene& ts, int listeners) {
   events.touchEnded(0, Vec2(10, 10));
   ts.recording = false;
   if (ts.priority.size() != static_cast<size_t>(listeners)) ts.priority.clear();
+  for (TouchListener* l : ts.priority) ts.bareBegan.push_back(bare[l]);
 }
 
 // What the dispatcher does at the least: ask each listener in order, then
@@ -87,6 +98,19 @@ void plainTouch(const std::vector<kite::TouchListener*>& listeners, kite::Touch&
   touch.setTouchInfo(0, kite::Vec2(10, 10), false);
   for (kite::TouchListener* l : claimants)
     if (l->onTouchEnded) l->onTouchEnded(&touch, &event);
+}
+
+// The least any dispatch could cost: the began functions called from one
+// contiguous array, the claimant's end through its listener.
+void bareTouch(const TouchScene& ts, kite::Touch& touch) {
+  kite::Event event(kite::Event::Type::Touch);
+  touch.setTouchInfo(0, kite::Vec2(10, 10), true);
+  kite::TouchListener* claimant = nullptr;
+  const size_t n = ts.bareBegan.size();
+  for (size_t i = 0; i < n; ++i)
+    if (ts.bareBegan[i](&touch, &event)) claimant = ts.priority[i];
+  touch.setTouchInfo(0, kite::Vec2(10, 10), false);
+  if (claimant) claimant->onTouchEnded(&touch, &event);
 }
 
 double median(std::vector<double> v) {
@@ -120,16 +144,20 @@ void BM_TouchVsPlainLoop(benchmark::State& state) {
     events.touchEnded(0, kite::Vec2(10, 10));
   };
   const auto loop = [&] { plainTouch(ts.priority, touch, claimants); };
-  std::vector<double> engineNs, loopNs, ratios;
+  const auto bare = [&] { bareTouch(ts, touch); };
+  std::vector<double> engineNs, loopNs, bareNs, ratios, bareRatios;
   ts.asked = ts.claims = 0;
   long expectedAsked = 0;
   for (auto _ : state) {
     const double e = timeTouches(touches, dispatch);
     const double p = timeTouches(touches, loop);
+    const double b = timeTouches(touches, bare);
     engineNs.push_back(e);
     loopNs.push_back(p);
+    bareNs.push_back(b);
     ratios.push_back(e / p);
-    expectedAsked += 2L * touches * listeners;
+    bareRatios.push_back(e / b);
+    expectedAsked += 3L * touches * listeners;
   }
   if (ts.asked != expectedAsked || ts.claims != expectedAsked / listeners)
     state.SkipWithError("a listener was missed or the claim was not ended");
@@ -137,6 +165,8 @@ void BM_TouchVsPlainLoop(benchmark::State& state) {
   state.counters["loop_ns"] = median(loopNs);
   state.counters["per_listener_ns"] = median(engineNs) / listeners;
   state.counters["ratio"] = median(ratios);
+  state.counters["bare_ns"] = median(bareNs);
+  state.counters["ratio_bare"] = median(bareRatios);
   kite::SceneManager::shared().reset();
 }
 
