@@ -1,6 +1,7 @@
 // One frame of the engine without drawing, for N nodes: the action phase
 // (each node runs one action), the per-frame steps (each node has one), and
 // one world-transform pass over the tree. Reports ns per node per frame.
+// Nodes sit in groups of a hundred under the scene.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -81,6 +82,25 @@ void BM_Frame(benchmark::State& state) {
   sm.reset();
 }
 
-BENCHMARK(BM_Frame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame)->Arg(1000)->Arg(10000)->Arg(30000)->Arg(60000)->Unit(benchmark::kMicrosecond);
+
+// The same frames in one round of a fixed count, for cache simulation
+// (valgrind --tool=cachegrind with --benchmark_filter=BM_FrameFixed/N/): the
+// difference between the 11- and the 1-frame run is ten frames without the
+// scene's construction.
+void BM_FrameFixed(benchmark::State& state) { BM_Frame(state); }
+
+BENCHMARK(BM_FrameFixed)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Arg(60000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameFixed)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Arg(60000)
+    ->Iterations(11)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

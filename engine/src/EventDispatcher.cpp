@@ -61,6 +61,20 @@ bool callableEntry(const L& entry) {
   return entry.live() && callable(entry.listener.get());
 }
 
+// Listeners and their nodes lie scattered on the heap, and asking one is
+// quick next to fetching them: start fetching the listener a few entries
+// ahead, and its node once the listener has arrived. The order holds its
+// listeners, so reading one ahead is safe; a stale node pointer is only
+// prefetched, never read.
+template <class Order>
+void prefetchAhead(const Order& order, size_t i) {
+  constexpr size_t kListenerAhead = 12;
+  constexpr size_t kNodeAhead = 6;
+  if (i + kListenerAhead < order.size())
+    __builtin_prefetch(order[i + kListenerAhead].listener.get());
+  if (i + kNodeAhead < order.size()) __builtin_prefetch(order[i + kNodeAhead].listener->getNode());
+}
+
 // Visits `node`'s subtree in draw order: children of negative depth, the
 // node, then the other children. Stops early once `remaining` reaches zero.
 template <class Visit>
@@ -116,19 +130,26 @@ std::vector<EventDispatcher::Entry<L>> EventDispatcher::inScenePriority(
   return ordered;
 }
 
-std::vector<EventDispatcher::Entry<TouchListener>> EventDispatcher::touchListenersInPriority()
-    const {
-  return inScenePriority(touchListeners_.raw());
+std::shared_ptr<const EventDispatcher::TouchOrder> EventDispatcher::touchListenersInPriority() {
+  const Scene* scene = SceneManager::shared().getRunningScene();
+  if (!touchOrder_ || touchOrderVersion_ != Node::drawOrderVersion() || touchOrderScene_ != scene) {
+    touchOrder_ = std::make_shared<const TouchOrder>(inScenePriority(touchListeners_.raw()));
+    touchOrderVersion_ = Node::drawOrderVersion();
+    touchOrderScene_ = scene;
+  }
+  return touchOrder_;
 }
 
 void EventDispatcher::addListener(EventListener* listener, Node* node) {
   listener->node_ = node;
   listener->registered_ = true;
   listener->order_ = nextOrder_++;
+  if (node) ++node->listenerCount_;
 }
 
 void EventDispatcher::unregister(EventListener* listener) {
   listener->registered_ = false;
+  if (listener->node_) --listener->node_->listenerCount_;
   listener->node_ = nullptr;
 }
 
@@ -144,6 +165,7 @@ void EventDispatcher::addTouchListener(TouchListener* listener, Node* node) {
   }
   addListener(listener, node);
   touchListeners_.pushBack(listener);
+  touchOrderChanged();
 }
 
 CustomListener* EventDispatcher::addCustomListener(const std::string& name,
@@ -174,22 +196,25 @@ void EventDispatcher::removeListener(EventListener* listener) {
   if (!listener || !listener->registered_) return;
   RefPtr<EventListener> keep(listener);
   unregister(listener);
-  if (auto* touch = dynamic_cast<TouchListener*>(listener))
+  if (auto* touch = dynamic_cast<TouchListener*>(listener)) {
     touchListeners_.eraseObject(touch);
-  else if (auto* custom = dynamic_cast<CustomListener*>(listener))
+    touchOrderChanged();
+  } else if (auto* custom = dynamic_cast<CustomListener*>(listener))
     customListeners_.eraseObject(custom);
 }
 
 void EventDispatcher::removeListenersForNode(Node* node, bool recursive) {
   if (!node) return;
-  const auto onNode = [node](EventListener* l) { return l->node_ == node; };
-  // Retained: releasing one listener may destroy what another captured.
-  std::vector<RefPtr<EventListener>> doomed;
-  for (TouchListener* l : touchListeners_)
-    if (onNode(l)) doomed.emplace_back(l);
-  for (CustomListener* l : customListeners_)
-    if (onNode(l)) doomed.emplace_back(l);
-  for (auto& l : doomed) removeListener(l.get());
+  if (node->listenerCount_ > 0) {
+    const auto onNode = [node](EventListener* l) { return l->node_ == node; };
+    // Retained: releasing one listener may destroy what another captured.
+    std::vector<RefPtr<EventListener>> doomed;
+    for (TouchListener* l : touchListeners_)
+      if (onNode(l)) doomed.emplace_back(l);
+    for (CustomListener* l : customListeners_)
+      if (onNode(l)) doomed.emplace_back(l);
+    for (auto& l : doomed) removeListener(l.get());
+  }
   if (!recursive) return;
   // The children may go away while their listeners are removed: walk a copy.
   const RefVector<Node> children = node->getChildren();
@@ -208,6 +233,7 @@ void EventDispatcher::removeAll() {
   for (CustomListener* l : customListeners_) unregister(l);
   for (auto& t : active_) t->finished = true;
   active_.clear();
+  touchOrderChanged();
   RefVector<TouchListener> touches;
   RefVector<CustomListener> customs;
   std::swap(touches, touchListeners_);
@@ -274,14 +300,17 @@ void EventDispatcher::touchBegan(int id, const Vec2& location) {
   // Listed at once so that a handler cancelling all touches reaches it too.
   active_.push_back(active);
   Event event(Event::Type::Touch);
-  for (const Entry<TouchListener>& e : touchListenersInPriority()) {
+  const std::shared_ptr<const TouchOrder> order = touchListenersInPriority();
+  const size_t count = order->size();
+  for (size_t i = 0; i < count; ++i) {
     if (active->finished) break;
+    prefetchAhead(*order, i);
+    const Entry<TouchListener>& e = (*order)[i];
     TouchListener* l = e.listener.get();
     if (!callableEntry(e) || !l->onTouchBegan) continue;
     RefPtr<Node> node(l->node_);
     event.setCurrentTarget(node.get());
-    const std::function<bool(Touch*, Event*)> began = l->onTouchBegan;
-    if (began(&active->touch, &event)) {
+    if (l->onTouchBegan(&active->touch, &event)) {
       // A listener removed inside its own began still swallows what it took,
       // but gets nothing more of the touch.
       if (e.live() && !active->finished) active->claimants.push_back(e);
@@ -305,8 +334,7 @@ void EventDispatcher::touchMoved(int id, const Vec2& location) {
     if (!callableEntry(e) || !l->onTouchMoved) continue;
     RefPtr<Node> node(l->node_);
     event.setCurrentTarget(node.get());
-    const std::function<void(Touch*, Event*)> moved = l->onTouchMoved;
-    moved(&active->touch, &event);
+    l->onTouchMoved(&active->touch, &event);
   }
 }
 
@@ -326,12 +354,11 @@ void EventDispatcher::finishTouch(int id, const Vec2& location, bool cancelled) 
   Event event(Event::Type::Touch);
   for (const Entry<TouchListener>& e : active->claimants) {
     TouchListener* l = e.listener.get();
-    const auto& handler = cancelled ? l->onTouchCancelled : l->onTouchEnded;
+    auto& handler = cancelled ? l->onTouchCancelled : l->onTouchEnded;
     if (!callableEntry(e) || !handler) continue;
     RefPtr<Node> node(l->node_);
     event.setCurrentTarget(node.get());
-    const std::function<void(Touch*, Event*)> call = handler;
-    call(&active->touch, &event);
+    handler(&active->touch, &event);
   }
 }
 
@@ -349,8 +376,7 @@ void EventDispatcher::cancelAllTouches() {
       if (!e.live() || !l->isEnabled() || !l->onTouchCancelled) continue;
       RefPtr<Node> node(l->node_);
       event.setCurrentTarget(node.get());
-      const std::function<void(Touch*, Event*)> cancelled = l->onTouchCancelled;
-      cancelled(&t->touch, &event);
+      l->onTouchCancelled(&t->touch, &event);
     }
   }
 }

@@ -93,6 +93,7 @@ void Node::insertChild(Node* child, int localZOrder) {
   children_.pushBack(child);
   child->parent_ = this;
   child->localZ_ = localZOrder;
+  drawOrderChanged();
   if (running_) child->onEnter();
 }
 
@@ -139,6 +140,7 @@ void Node::detachChild(size_t index, bool cleanup) {
   if (now >= 0) {
     child->parent_ = nullptr;
     children_.erase(static_cast<size_t>(now));
+    drawOrderChanged();
   }
 }
 
@@ -163,6 +165,7 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
   RefVector<Node> old = children_;
   children_.clear();
+  drawOrderChanged();
   for (Node* child : old) {
     if (child->running_) child->onExit();
     if (cleanup) child->cleanup();
@@ -177,9 +180,13 @@ void Node::reorderChild(Node* child, int localZOrder) {
   }
   if (child->parent_ != this) return;
   child->localZ_ = localZOrder;
+  drawOrderChanged();
 }
 
-void Node::setLocalZOrder(int z) { localZ_ = z; }
+void Node::setLocalZOrder(int z) {
+  localZ_ = z;
+  drawOrderChanged();
+}
 
 std::vector<Node*> Node::childrenInDrawOrder() const {
   std::vector<Node*> out(children_.begin(), children_.end());
@@ -199,6 +206,7 @@ void Node::onEnter() {
 #endif
   running_ = true;
   enteredFrame_ = currentFrame();
+  if (!parent_) drawOrderChanged();  // a tree starts its run: a new running scene
   if (physicsBody_) physicsBody_->nodeRunningChanged(true);
   RefVector<Node> kids = children_;
   for (Node* child : kids)
@@ -218,6 +226,7 @@ void Node::onExit() {
 #endif
   running_ = false;
   frozen_ = false;
+  if (!parent_) drawOrderChanged();
   if (physicsBody_) physicsBody_->nodeRunningChanged(false);
   RefVector<Node> kids = children_;
   for (Node* child : kids)

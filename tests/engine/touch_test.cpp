@@ -2,6 +2,7 @@
 // listeners, and safety when handlers remove nodes or listeners mid-dispatch.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,135 @@ TEST_F(TouchTest, ListenersAreAskedInReverseDrawOrder) {
   events().touchBegan(1, Vec2(1, 1));
   EXPECT_EQ(calls, (Calls{"below:began", "mid2:began", "mid1:began", "high:began", "lowKid:began",
                           "low:began", "lowKidBelow:began", "scene:began"}));
+}
+
+// The order is recomputed after every change of the tree between touches:
+// each step changes the scene and names the order of the next touch.
+TEST_F(TouchTest, PriorityFollowsEveryTreeChangeBetweenTouches) {
+  Node* a = child(scene_, 0, "a");
+  Node* b = child(scene_, 0, "b");
+  Node* c = child(scene_, 1, "c");
+  Node* a1 = child(a, 0, "a1");
+  RefPtr<Node> keepC(c);
+  Node* d = Node::create();
+  Node* x = Node::create();
+  TouchListener* dListener = nullptr;
+  for (Node* n : {a, b, c, a1}) listen(n, n->getName());
+  listen(child(x, 0, "x1"), "x1");
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    Calls expected;
+  };
+  const Step steps[] = {
+      {"as built", [] {}, {"c", "b", "a1", "a"}},
+      {"reorderChild raises b", [&] { scene_->reorderChild(b, 2); }, {"b", "c", "a1", "a"}},
+      {"a1 goes below its parent", [&] { a1->setLocalZOrder(-1); }, {"b", "c", "a", "a1"}},
+      {"a node added after a at the same depth",
+       [&] {
+         scene_->addChild(d, 0);
+         dListener = listen(d, "d");
+       },
+       {"b", "c", "d", "a", "a1"}},
+      {"c removed without cleanup keeps its listener out of the scene",
+       [&] { c->removeFromParentAndCleanup(false); },
+       {"b", "d", "a", "a1"}},
+      {"c added again, under a", [&] { a->addChild(c, 0); }, {"b", "d", "c", "a", "a1"}},
+      {"d's listener removed and added again",
+       [&] {
+         events().removeListener(dListener);
+         dListener = listen(d, "d2");
+       },
+       {"b", "d2", "c", "a", "a1"}},
+      {"a's subtree moved to the end of its depth",
+       [&] {
+         RefPtr<Node> keep(a);
+         a->removeFromParentAndCleanup(false);
+         scene_->addChild(a, 0);
+       },
+       {"b", "c", "a", "a1", "d2"}},
+      {"a built subtree joins the scene",
+       [&] { d->addChild(x, 3); },
+       {"b", "c", "a", "a1", "x1", "d2"}},
+      {"a's children all removed without cleanup",
+       [&] { a->removeAllChildrenWithCleanup(false); },
+       {"b", "a", "x1", "d2"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    calls.clear();
+    events().touchBegan(0, Vec2(1, 1));
+    Calls asked;
+    for (const std::string& call : calls) asked.push_back(call.substr(0, call.find(':')));
+    EXPECT_EQ(asked, step.expected);
+  }
+}
+
+TEST_F(TouchTest, NewRunningSceneIsAskedInsteadOfTheOldOne) {
+  listen(child(scene_, 0, "old"), "old");
+  events().touchBegan(0, Vec2(1, 1));
+  Scene* next = Scene::create();
+  listen(next, "nextScene");
+  listen(child(next, 0, "new"), "new");
+  sm().replaceScene(next);
+  h_.step();
+  calls.clear();
+  events().touchBegan(1, Vec2(1, 1));
+  EXPECT_EQ(calls, (Calls{"new:began", "nextScene:began"}));
+}
+
+// A touch in flight keeps the order it started with; what its handlers
+// change reaches the next touch.
+TEST_F(TouchTest, TreeChangesInsideBeganWaitForTheNextTouch) {
+  Node* low = child(scene_, 0, "low");
+  Node* mid = child(scene_, 1, "mid");
+  listen(low, "low");
+  listen(mid, "mid");
+  TouchListener* top = listen(child(scene_, 2, "top"), "top");
+  bool changed = false;
+  top->onTouchBegan = [&](Touch*, Event*) {
+    calls.push_back("top:began");
+    if (!changed) {
+      scene_->reorderChild(low, 5);
+      listen(child(scene_, 4, "late"), "late");
+    }
+    changed = true;
+    return false;
+  };
+  events().touchBegan(0, Vec2(1, 1));
+  EXPECT_EQ(calls, (Calls{"top:began", "mid:began", "low:began"}));
+  calls.clear();
+  events().touchBegan(1, Vec2(1, 1));
+  EXPECT_EQ(calls, (Calls{"low:began", "late:began", "top:began", "mid:began"}));
+}
+
+TEST_F(TouchTest, NodePausedOrDetachedByAnEarlierListenerIsNotAsked) {
+  struct Case {
+    const char* what;
+    std::function<void(Node*)> act;
+  };
+  const Case cases[] = {
+      {"paused", [](Node* n) { n->pause(); }},
+      {"removed without cleanup", [](Node* n) { n->removeFromParentAndCleanup(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene_->removeAllChildren();
+    Node* victim = child(scene_, 1, "victim");
+    RefPtr<Node> keep(victim);
+    listen(child(scene_, 0, "bottom"), "bottom");
+    listen(victim, "victim", true);
+    TouchListener* top = listen(child(scene_, 2, "top"), "top");
+    top->onTouchBegan = [&](Touch*, Event*) {
+      calls.push_back("top:began");
+      c.act(victim);
+      return false;
+    };
+    calls.clear();
+    events().touchBegan(0, Vec2(1, 1));
+    EXPECT_EQ(calls, (Calls{"top:began", "bottom:began"}));
+  }
 }
 
 TEST_F(TouchTest, SwallowingClaimStopsLowerListenersOtherClaimsShareTheTouch) {
@@ -347,6 +477,40 @@ TEST_F(TouchTest, ListenerAddedDuringBeganIsAskedFromTheNextTouch) {
   calls.clear();
   events().touchBegan(1, Vec2(1, 1));
   EXPECT_EQ(calls, (Calls{"top:began", "late:began"}));
+}
+
+TEST_F(TouchTest, HandlerReplacingOrClearingItselfTakesEffectFromTheNextTouch) {
+  struct Case {
+    bool clear;
+    Calls next;
+  };
+  for (const Case& c : {Case{false, {"new:began"}}, Case{true, {}}}) {
+    SCOPED_TRACE(c.clear);
+    scene_->removeAllChildren();
+    TouchListener* l = listen(child(scene_, 0, "n"), "n");
+    // Too big to live inside the function object: a running handler that
+    // was destroyed would read freed memory.
+    const std::string tail(40, 'x');
+    l->onTouchBegan = [this, l, tail, clear = c.clear](Touch*, Event*) {
+      if (clear) {
+        l->onTouchBegan = nullptr;
+      } else {
+        l->onTouchBegan = [this](Touch*, Event*) {
+          calls.push_back("new:began");
+          return false;
+        };
+      }
+      EXPECT_EQ(static_cast<bool>(l->onTouchBegan), !clear);
+      calls.push_back("old:" + tail);
+      return false;
+    };
+    calls.clear();
+    events().touchBegan(0, Vec2(1, 1));
+    EXPECT_EQ(calls, (Calls{"old:" + tail}));
+    calls.clear();
+    events().touchBegan(1, Vec2(1, 1));
+    EXPECT_EQ(calls, c.next);
+  }
 }
 
 TEST_F(TouchTest, AddingTwiceOrWithoutNodeIsRefused) {

@@ -10,6 +10,10 @@
 // node the one registered later is asked first. Node-less custom listeners
 // come after every node-bound one, in registration order.
 //
+// The touch priority order is computed once and kept until a listener is
+// added or removed or the tree changes (see Node::drawOrderVersion), so a
+// touch costs the listeners it asks, not a walk of the scene.
+//
 // Dispatch safety: each dispatch works on a retained snapshot of the
 // listeners, and retains the node around each call. A listener removed (or
 // whose node is removed or destroyed) during a dispatch is not called after
@@ -26,10 +30,12 @@
 
 #include "kite/Geometry.h"
 #include "kite/Object.h"
+#include "kite/TouchHandler.h"
 
 namespace kite {
 
 class Node;
+class Scene;
 
 // Locations are in design units, y up.
 class Touch {
@@ -99,11 +105,11 @@ class TouchListener : public EventListener {
 
   // began answers whether the listener claims the touch (a listener without
   // began never claims); moved, ended and cancelled go to the claimants only,
-  // in the order they claimed.
-  std::function<bool(Touch*, Event*)> onTouchBegan;
-  std::function<void(Touch*, Event*)> onTouchMoved;
-  std::function<void(Touch*, Event*)> onTouchEnded;
-  std::function<void(Touch*, Event*)> onTouchCancelled;
+  // in the order they claimed. Each may replace itself while it runs.
+  TouchHandler<bool(Touch*, Event*)> onTouchBegan;
+  TouchHandler<void(Touch*, Event*)> onTouchMoved;
+  TouchHandler<void(Touch*, Event*)> onTouchEnded;
+  TouchHandler<void(Touch*, Event*)> onTouchCancelled;
 
   // A swallowing listener keeps the touches it claims from lower listeners;
   // a claim that does not swallow lets lower listeners be asked as well.
@@ -181,7 +187,13 @@ class EventDispatcher {
   // in the running scene's tree are dropped.
   template <class L>
   static std::vector<Entry<L>> inScenePriority(const std::vector<L*>& bound);
-  std::vector<Entry<TouchListener>> touchListenersInPriority() const;
+  using TouchOrder = std::vector<Entry<TouchListener>>;
+  // The cached order, rebuilt when stale; a dispatch keeps the one it got
+  // (with its listeners) however the cache changes meanwhile.
+  std::shared_ptr<const TouchOrder> touchListenersInPriority();
+  // Drops the cache's hold on the listeners at once, so a removed listener
+  // goes when nothing else holds it.
+  void touchOrderChanged() { touchOrder_.reset(); }
   std::shared_ptr<ActiveTouch> findActive(int id) const;
   void forgetActive(const ActiveTouch* touch);
   void finishTouch(int id, const Vec2& location, bool cancelled);
@@ -191,6 +203,9 @@ class EventDispatcher {
   RefVector<TouchListener> touchListeners_;
   RefVector<CustomListener> customListeners_;
   std::vector<std::shared_ptr<ActiveTouch>> active_;
+  std::shared_ptr<const TouchOrder> touchOrder_;
+  uint64_t touchOrderVersion_ = 0;  // Node::drawOrderVersion() it was built at
+  const Scene* touchOrderScene_ = nullptr;
   uint64_t nextOrder_ = 0;
   bool touchInput_ = true;
 };

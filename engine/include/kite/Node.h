@@ -67,6 +67,10 @@ class Node : public Object {
   int getLocalZOrder() const { return localZ_; }
   // Children sorted for drawing: by depth, then insertion (stable).
   std::vector<Node*> childrenInDrawOrder() const;
+  // Changes with everything that can move a node in draw order anywhere: a
+  // child added or removed, a depth change, a tree starting or ending its
+  // run. Orders derived from the tree (touch priority) are cached against it.
+  static uint64_t drawOrderVersion() { return drawOrderVersion_; }
 
   int getTag() const { return tag_; }
   void setTag(int tag) { tag_ = tag; }
@@ -296,6 +300,7 @@ class Node : public Object {
   }
 
  private:
+  static void drawOrderChanged() { ++drawOrderVersion_; }
   // Null, parented, this node or one of its ancestors: logged, false.
   bool canAdopt(const Node* child) const;
   void insertChild(Node* child, int localZOrder);
@@ -306,12 +311,24 @@ class Node : public Object {
   // under a frozen parent is frozen too, and exiting thaws it.
   friend class SceneManager;
   void freezeSubtree();
+  // Kept by the dispatcher, so that a node without listeners (most of them)
+  // is passed over without a search when it goes.
+  friend class EventDispatcher;
+  unsigned listenerCount_ = 0;
 
+  static inline uint64_t drawOrderVersion_ = 0;
+
+  // Laid out by use: what every dispatch, step and transform pass reads of
+  // a node (reference count and state, tree links, geometry) fills its
+  // first two cache lines; what only drawing and look-ups read comes after.
+  bool running_ = false;
+  bool paused_ = false;
+  bool updateScheduled_ = false;
+  bool frozen_ = false;
+  int localZ_ = 0;
+  uint64_t enteredFrame_ = 0;
   Node* parent_ = nullptr;
   RefVector<Node> children_;
-  int tag_ = kInvalidTag;
-  int localZ_ = 0;
-  std::string name_;
 
   Vec2 position_;
   Vec2 anchor_;
@@ -321,24 +338,20 @@ class Node : public Object {
   float rotation_ = 0;
   float skewX_ = 0, skewY_ = 0;
   bool ignoreAnchor_ = false;
-
   bool visible_ = true;
+  RefPtr<PhysicsBody> physicsBody_;
+
+  int tag_ = kInvalidTag;
+  std::string name_;
   uint8_t opacity_ = 255;
   Color3B color_;
   bool cascadeOpacity_ = false;
   bool cascadeColor_ = false;
 
   RefPtr<Object> userObject_;
-  RefPtr<PhysicsBody> physicsBody_;
   RefPtr<GLProgram> glProgram_;
   RefVector<Component> components_;
   void* userData_ = nullptr;
-
-  bool running_ = false;
-  bool paused_ = false;
-  bool updateScheduled_ = false;
-  bool frozen_ = false;
-  uint64_t enteredFrame_ = 0;
 };
 
 }  // namespace kite
