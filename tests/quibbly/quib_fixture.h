@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "GameEnv.h"
 #include "Harness.h"
 #include "PlatformBridge.h"
 #include "QFHelper.h"
@@ -31,20 +32,9 @@ inline testing_support::HarnessOptions onOs(int targetOs, int language = 0) {
   return options;
 }
 
-struct QuibEnv {
-  explicit QuibEnv(testing_support::HarnessOptions options = onOs(kAndroid)) : h(options) {
-    QFHelper::resetForTesting();
-    PlatformBridge::shared().reset();
-    kite::ControlButton::setTouchDownHook(nullptr);
-    h.useGameResources(KITE_QUIBBLY_RESOURCES);
-    audio = &kite::Audio::shared().useRecordingBackend();
-    kite::PlatformChannel::shared().clearRecord();
-  }
-  ~QuibEnv() {
-    kite::ControlButton::setTouchDownHook(nullptr);
-    PlatformBridge::shared().reset();
-    QFHelper::resetForTesting();
-  }
+struct QuibEnv : testing_support::GameEnv {
+  explicit QuibEnv(const testing_support::HarnessOptions& options = onOs(kAndroid))
+      : GameEnv(KITE_QUIBBLY_RESOURCES, options) {}
 
   // The files of the effects played so far, by bare name.
   std::vector<std::string> effects() const {
@@ -58,24 +48,14 @@ struct QuibEnv {
     for (const std::string& e : effects()) n += e == name;
     return n;
   }
-
-  testing_support::Harness h;
-  kite::RecordingAudioBackend* audio = nullptr;
 };
 
-inline const std::vector<std::string>& sentMessages() {
-  return kite::PlatformChannel::shared().sent();
-}
+using testing_support::bridgeText;
+using testing_support::sentMessages;
 inline int timesSent(const std::string& text) {
   int n = 0;
   for (const std::string& s : sentMessages()) n += s == text;
   return n;
-}
-inline std::string bridgeText(const std::string& name) {
-  return "{\"calling_method_name\":\"" + name + "\"}";
-}
-inline std::string bridgeText(const std::string& name, const std::string& params) {
-  return "{\"calling_method_name\":\"" + name + "\",\"calling_method_params\":" + params + "}";
 }
 
 // A running play scene.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BridgeMessage.h"
+#include "GameEnv.h"
 #include "Harness.h"
 #include "PlatformBridge.h"
 #include "QFHelper.h"
@@ -39,15 +40,11 @@ inline bool shows(const kite::Node* node, const std::string& image) {
          sprite->getTexture() == kite::TextureCache::shared().addImage(image);
 }
 
-struct QuibEnv {
-  explicit QuibEnv(testing_support::HarnessOptions options = portrait()) : h(options) {
-    h.useGameResources(KITE_QUIBBLY_RESOURCES);
-    audio = &kite::Audio::shared().useRecordingBackend();
-    QFHelper::resetForTesting();
+struct QuibEnv : testing_support::GameEnv {
+  explicit QuibEnv(const testing_support::HarnessOptions& options = portrait())
+      : GameEnv(KITE_QUIBBLY_RESOURCES, options) {
     QFHelper::getInstance();
-    PlatformBridge::shared().reset();
   }
-  ~QuibEnv() { QFHelper::resetForTesting(); }
 
   // Runs a new home screen and steps one frame.
   QuibMain* runHome() {
@@ -100,8 +97,6 @@ struct QuibEnv {
   }
   static void clearSent() { kite::PlatformChannel::shared().clearRecord(); }
 
-  testing_support::Harness h;
-  kite::RecordingAudioBackend* audio = nullptr;
   QuibMain* home = nullptr;
   kite::Node* holder = nullptr;
 };

@@ -10,75 +10,24 @@
 #include <string>
 #include <vector>
 
-#include "Harness.h"
-#include "QFHelper.h"
-#include "kite/Audio.h"
-#include "kite/ControlButton.h"
+#include "GameEnv.h"
 #include "kite/FileUtils.h"
-#include "kite/Node.h"
-#include "kite/PlatformChannel.h"
 #include "kite/SceneManager.h"
 
 namespace panel_test {
 
 inline testing_support::HarnessOptions upright(int targetOs = 3, int language = 0) {
-  testing_support::HarnessOptions options;
-  options.frame = kite::Size(640, 960);
-  options.targetOs = targetOs;
-  options.language = language;
-  return options;
+  return testing_support::phoneOptions(kite::Size(640, 960), targetOs, language);
 }
 
-struct PanelEnv {
-  explicit PanelEnv(testing_support::HarnessOptions options = upright()) : h(options) {
-    QFHelper::resetForTesting();
-    kite::ControlButton::setTouchDownHook(nullptr);
-    kite::FileUtils& files = kite::FileUtils::shared();
-    files.setResourceRoot(KITE_TOVIN_RESOURCES);
-    files.addSearchPath(h.resourceDir());
-    files.addSearchPath("publish");
-    files.addSearchPath("misc_res");
-    files.addResolutionDirectory("resources-iphonehd");
-    kite::SceneManager::shared().setContentScaleFactor(2);
-    audio = &kite::Audio::shared().useRecordingBackend();
-    kite::PlatformChannel::shared().clearRecord();
-  }
-  ~PanelEnv() {
-    kite::ControlButton::setTouchDownHook(nullptr);
-    QFHelper::resetForTesting();
-  }
-
-  testing_support::Harness h;
-  kite::RecordingAudioBackend* audio = nullptr;
+struct PanelEnv : testing_support::GameEnv {
+  explicit PanelEnv(const testing_support::HarnessOptions& options = upright())
+      : GameEnv(KITE_TOVIN_RESOURCES, options) {}
 };
 
-// The wire text of a bridge message: without parameters, or with a JSON
-// object of them.
-inline std::string bridgeText(const std::string& name) {
-  return "{\"calling_method_name\":\"" + name + "\"}";
-}
-inline std::string bridgeText(const std::string& name, const std::string& params) {
-  return "{\"calling_method_name\":\"" + name + "\",\"calling_method_params\":" + params + "}";
-}
-
-inline const std::vector<std::string>& sentMessages() {
-  return kite::PlatformChannel::shared().sent();
-}
-
-// The first node of the subtree (the node itself included) that is a T.
-template <class T>
-T* findNode(kite::Node* node) {
-  if (!node) return nullptr;
-  if (T* found = dynamic_cast<T*>(node)) return found;
-  for (kite::Node* child : node->getChildren())
-    if (T* found = findNode<T>(child)) return found;
-  return nullptr;
-}
-
-// The world point of a node's anchor, where a tap reaches it.
-inline kite::Vec2 worldOf(const kite::Node* node) {
-  const kite::Node* parent = node->getParent();
-  return parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
-}
+using testing_support::bridgeText;
+using testing_support::findNode;
+using testing_support::sentMessages;
+using testing_support::worldOf;
 
 }  // namespace panel_test
