@@ -33,6 +33,16 @@ bool Scheduler::eligible(const Node* target, uint64_t addedFrame, uint64_t frame
   return target->isActive() && addedFrame < frame && target->enteredFrame() < frame;
 }
 
+void Scheduler::markDead(StepEntry& e) {
+  e.dead = true;
+  needsCompact_ = true;
+}
+
+void Scheduler::markDead(TimerEntry& e) {
+  e.dead = true;
+  needsCompact_ = true;
+}
+
 void Scheduler::scheduleUpdate(Node* target) {
   if (stepIndex_.count(target)) return;
   stepIndex_[target] = steps_.size();
@@ -42,14 +52,14 @@ void Scheduler::scheduleUpdate(Node* target) {
 void Scheduler::unscheduleUpdate(Node* target) {
   auto it = stepIndex_.find(target);
   if (it == stepIndex_.end()) return;
-  steps_[it->second].dead = true;
+  markDead(steps_[it->second]);
   stepIndex_.erase(it);
 }
 
 void Scheduler::schedule(Node* target, const std::string& key, Callback callback, double interval,
                          unsigned repeat, double delay) {
   for (TimerEntry& e : timers_)
-    if (e.target == target && e.key == key) e.dead = true;
+    if (e.target == target && e.key == key) markDead(e);
   interval = decimalSeconds(std::max(0.0, interval));
   delay = decimalSeconds(delay);
   TimerEntry entry{target, key,   std::move(callback), interval, delay > 0 ? delay : interval, 0.0,
@@ -59,7 +69,7 @@ void Scheduler::schedule(Node* target, const std::string& key, Callback callback
 
 void Scheduler::unschedule(Node* target, const std::string& key) {
   for (TimerEntry& e : timers_)
-    if (e.target == target && e.key == key) e.dead = true;
+    if (e.target == target && e.key == key) markDead(e);
 }
 
 bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
@@ -71,11 +81,11 @@ bool Scheduler::isScheduled(const Node* target, const std::string& key) const {
 void Scheduler::unscheduleAllForTarget(Node* target) {
   auto it = stepIndex_.find(target);
   if (it != stepIndex_.end()) {
-    steps_[it->second].dead = true;
+    markDead(steps_[it->second]);
     stepIndex_.erase(it);
   }
   for (TimerEntry& e : timers_)
-    if (e.target == target) e.dead = true;
+    if (e.target == target) markDead(e);
 }
 
 void Scheduler::runSteps(float dt, uint64_t frame) {
@@ -105,7 +115,7 @@ void Scheduler::runTimers(double dt, uint64_t frame) {
       e.fired = true;
       const bool last = e.repeatsLeft == 0;
       if (last)
-        e.dead = true;
+        markDead(e);
       else if (e.repeatsLeft != kRepeatForever)
         --e.repeatsLeft;
       if (e.interval <= 0) e.elapsed = 0;  // a zero interval fires once a frame
@@ -130,12 +140,15 @@ size_t Scheduler::timerCount() const {
 }
 
 void Scheduler::clear() {
+  needsCompact_ = false;
   stepIndex_.clear();
   steps_.clear();
   timers_.clear();
 }
 
 void Scheduler::compact() {
+  if (!needsCompact_) return;
+  needsCompact_ = false;
   const size_t before = steps_.size();
   steps_.erase(
       std::remove_if(steps_.begin(), steps_.end(), [](const StepEntry& e) { return e.dead; }),

@@ -4,7 +4,8 @@
 // frame N first runs in frame N+1. Timers count the frame time in double
 // precision and keep their remainder, so they do not drift; an interval or
 // delay given in single precision counts as the decimal it stands for (0.3f
-// as 0.3 s). Removed entries are dropped after the next phase. Nodes are
+// as 0.3 s). Removed entries are dropped after the next phase (the lists are
+// scanned only when something died). Nodes are
 // not retained here: a node's cleanup and destructor remove its entries.
 #pragma once
 
@@ -61,12 +62,15 @@ class Scheduler {
     bool dead;
   };
   static bool eligible(const Node* target, uint64_t addedFrame, uint64_t frame);
+  void markDead(StepEntry& e);
+  void markDead(TimerEntry& e);
   void compact();
 
   std::vector<StepEntry> steps_;
   std::unordered_map<const Node*, size_t> stepIndex_;
   std::vector<TimerEntry> timers_;
   int iterating_ = 0;
+  bool needsCompact_ = false;  // an entry died since the last compact
 };
 
 }  // namespace kite
