@@ -12,32 +12,42 @@ ActionManager::~ActionManager() { clear(); }
 
 void ActionManager::addAction(Action* action, Node* target) {
   if (!action || !target) return;
-  auto* e = new Entry{RefPtr<Action>(action), target, currentFrame(), false};
-  ordered_.push_back(e);
-  byTarget_[target].push_back(e);
+  const uint64_t serial = nextSerial_++;
+  entries_.push_back({RefPtr<Action>(action), target, serial, currentFrame(), false});
+  byTarget_[target].push_back({serial, action});
   action->startWithTarget(target);
 }
 
-void ActionManager::kill(Entry* e) {
-  if (e->dead) return;
-  e->dead = true;
+size_t ActionManager::indexOf(uint64_t serial) const {
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), serial,
+                             [](const Entry& e, uint64_t s) { return e.serial < s; });
+  return static_cast<size_t>(it - entries_.begin());
+}
+
+void ActionManager::kill(size_t index) {
+  Entry& e = entries_[index];
+  if (e.dead) return;
+  e.dead = true;
   needsCompact_ = true;
-  auto it = byTarget_.find(e->target);
+  auto it = byTarget_.find(e.target);
   if (it != byTarget_.end()) {
     auto& list = it->second;
-    list.erase(std::remove(list.begin(), list.end(), e), list.end());
+    const uint64_t serial = e.serial;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [serial](const Running& r) { return r.serial == serial; }),
+               list.end());
     if (list.empty()) byTarget_.erase(it);
   }
   // Keep the action alive through its stop hook even if the hook drops the
-  // last outside reference.
-  RefPtr<Action> keep = e->action;
+  // last outside reference; the hook may start actions and move the entries.
+  RefPtr<Action> keep = e.action;
   keep->stop();
 }
 
 void ActionManager::removeAction(Action* action) {
-  for (Entry* e : ordered_)
-    if (!e->dead && e->action.get() == action) {
-      kill(e);
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (!entries_[i].dead && entries_[i].action.get() == action) {
+      kill(i);
       return;
     }
 }
@@ -45,9 +55,9 @@ void ActionManager::removeAction(Action* action) {
 void ActionManager::removeActionByTag(int tag, Node* target) {
   auto it = byTarget_.find(target);
   if (it == byTarget_.end()) return;
-  for (Entry* e : it->second)
-    if (e->action->getTag() == tag) {
-      kill(e);
+  for (const Running& r : it->second)
+    if (r.action->getTag() == tag) {
+      kill(indexOf(r.serial));
       return;
     }
 }
@@ -55,24 +65,25 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
   auto it = byTarget_.find(target);
   if (it == byTarget_.end()) return;
-  std::vector<Entry*> list = it->second;
-  for (Entry* e : list)
-    if (e->action->getTag() == tag) kill(e);
+  // Stop hooks may start or stop other actions: work on a copy. Entries keep
+  // their place until the next compact, which runs only after a frame's walk.
+  std::vector<Running> list = it->second;
+  for (const Running& r : list)
+    if (r.action->getTag() == tag) kill(indexOf(r.serial));
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
   auto it = byTarget_.find(target);
   if (it == byTarget_.end()) return;
-  // Stop hooks may start or stop other actions: work on a copy.
-  std::vector<Entry*> list = it->second;
-  for (Entry* e : list) kill(e);
+  std::vector<Running> list = it->second;
+  for (const Running& r : list) kill(indexOf(r.serial));
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
   auto it = byTarget_.find(target);
   if (it == byTarget_.end()) return nullptr;
-  for (Entry* e : it->second)
-    if (e->action->getTag() == tag) return e->action.get();
+  for (const Running& r : it->second)
+    if (r.action->getTag() == tag) return r.action;
   return nullptr;
 }
 
@@ -89,16 +100,17 @@ size_t ActionManager::totalActions() const {
 
 void ActionManager::update(double dt, uint64_t frame) {
   ++iterating_;
-  // Actions started during this walk have addedFrame == frame and wait.
-  for (size_t i = 0; i < ordered_.size(); ++i) {
-    Entry* e = ordered_[i];
-    if (e->dead || e->addedFrame >= frame) continue;
-    Node* target = e->target;
+  // Actions started during this walk have addedFrame == frame and wait. A
+  // step may append entries, so each is reached by index, never held.
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& e = entries_[i];
+    if (e.dead || e.addedFrame >= frame) continue;
+    Node* target = e.target;
     if (!target->isActive() || target->enteredFrame() >= frame) continue;
     RefPtr<Node> keepTarget(target);
-    RefPtr<Action> keepAction(e->action);
+    RefPtr<Action> keepAction(e.action);
     keepAction->step(dt);
-    if (!e->dead && keepAction->isDone()) kill(e);
+    if (!entries_[i].dead && keepAction->isDone()) kill(i);
   }
   --iterating_;
   if (!iterating_) compact();
@@ -107,21 +119,26 @@ void ActionManager::update(double dt, uint64_t frame) {
 void ActionManager::compact() {
   if (!needsCompact_) return;
   needsCompact_ = false;
+  // Dropped actions are released only once the list is whole again: their
+  // destructors may release nodes that stop actions of their own.
+  std::vector<RefPtr<Action>> dropped;
   size_t out = 0;
-  for (Entry* e : ordered_) {
-    if (e->dead)
-      delete e;
-    else
-      ordered_[out++] = e;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].dead) {
+      dropped.push_back(std::move(entries_[i].action));
+      continue;
+    }
+    if (out != i) entries_[out] = std::move(entries_[i]);
+    ++out;
   }
-  ordered_.resize(out);
+  entries_.resize(out);
 }
 
 void ActionManager::clear() {
-  std::vector<Entry*> all;
-  all.swap(ordered_);
+  std::vector<Entry> all;
+  all.swap(entries_);
   byTarget_.clear();
-  for (Entry* e : all) delete e;
+  needsCompact_ = false;
 }
 
 }  // namespace kite

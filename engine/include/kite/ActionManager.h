@@ -1,7 +1,10 @@
 // ActionManager: runs every started action once per frame, in the order the
 // actions were started. An action started during frame N first steps in
 // frame N+1 (and not before its target has entered). Completed or stopped
-// actions leave the count at once and are dropped after the phase.
+// actions leave the count at once and are dropped after the phase. The
+// entries are kept by value in one list in start order, so a frame's walk
+// reads them from contiguous memory; each target's running actions refer to
+// their entries by serial number, which compaction does not change.
 #pragma once
 
 #include <cstdint>
@@ -35,14 +38,21 @@ class ActionManager {
   struct Entry {
     RefPtr<Action> action;
     Node* target;
+    uint64_t serial;  // rises in start order
     uint64_t addedFrame;
     bool dead;
   };
-  void kill(Entry* e);
+  struct Running {
+    uint64_t serial;
+    Action* action;  // held by its entry
+  };
+  size_t indexOf(uint64_t serial) const;
+  void kill(size_t index);
   void compact();
 
-  std::vector<Entry*> ordered_;
-  std::unordered_map<const Node*, std::vector<Entry*>> byTarget_;
+  std::vector<Entry> entries_;
+  std::unordered_map<const Node*, std::vector<Running>> byTarget_;
+  uint64_t nextSerial_ = 0;
   int iterating_ = 0;
   bool needsCompact_ = false;
 };
