@@ -117,6 +117,10 @@ bool GLProgram::build() {
   for (const auto& [name, index] : attributes_)
     glBindAttribLocation(program, static_cast<GLuint>(index), name.c_str());
   glLinkProgram(program);
+  // Detached, the shader objects (and the compiler's copy of them) go now
+  // rather than with the program.
+  glDetachShader(program, vs);
+  glDetachShader(program, fs);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = 0;

@@ -103,12 +103,11 @@ bool Renderer::init(const std::string& title) {
   glGenBuffers(1, &vbo);
   vertexBuffer_ = vbo;
 
-  if (!makeFrameBuffer(front_) || !makeFrameBuffer(back_)) return false;
+  if (!makeFrameBuffer(frame_)) return false;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
-  clearTarget(targetOf(front_));
-  clearTarget(targetOf(back_));
+  clearTarget(targetOf(frame_));
   if (mode_ == RenderMode::Window) present();
   return true;
 }
@@ -119,8 +118,7 @@ Renderer::~Renderer() {
     SceneManager::shared().setDrawHook(nullptr);
   }
   if (gl_) {
-    deleteFrameBuffer(front_);
-    deleteFrameBuffer(back_);
+    deleteFrameBuffer(frame_);
     const GLuint white = whiteTexture_, vbo = vertexBuffer_;
     if (white) glDeleteTextures(1, &white);
     if (vbo) glDeleteBuffers(1, &vbo);
@@ -191,13 +189,18 @@ void Renderer::setClearColor(const Color4B& color) {
   clearColor_ = color;
   // Before the first frame, reads show the clear colour.
   if (framesDrawn_ == 0) {
-    clearTarget(targetOf(front_));
+    clearTarget(targetOf(frame_));
     frontFetched_ = false;
   }
 }
 
 void Renderer::drawFrame() {
-  const DrawTarget target = targetOf(back_);
+  // One frame in flight: the last one finishes before this one is queued.
+  // A headless context never blocks on its own, and a software driver then
+  // queues frames (with their vertex data and binned work) faster than it
+  // rasterises them.
+  if (framesDrawn_ > 0) glFinish();
+  const DrawTarget target = targetOf(frame_);
   clearTarget(target);
   {
     DrawContext context(this, target);
@@ -205,7 +208,7 @@ void Renderer::drawFrame() {
     context.flush();
     lastStats_ = context.getStats();
   }
-  std::swap(front_, back_);
+  glFlush();
   frontFetched_ = false;
   ++framesDrawn_;
   if (mode_ == RenderMode::Window) present();
@@ -283,7 +286,7 @@ void Renderer::present() {
   glViewport(0, 0, dw, dh);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
-  // The front buffer's rows run from the bottom, so v = 0 is its bottom.
+  // The frame buffer's rows run from the bottom, so v = 0 is its bottom.
   const Color4B white(255, 255, 255, 255);
   const Vertex quad[6] = {{0, 0, 0, 0, white}, {1, 0, 1, 0, white}, {0, 1, 0, 1, white},
                           {0, 1, 0, 1, white}, {1, 0, 1, 0, white}, {1, 1, 1, 1, white}};
@@ -293,7 +296,7 @@ void Renderer::present() {
   program_->use();
   setStandardUniforms(*program_, Size(1, 1));
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, front_.color);
+  glBindTexture(GL_TEXTURE_2D, frame_.color);
   glDisable(GL_BLEND);
   glDrawArrays(GL_TRIANGLES, 0, 6);
   glEnable(GL_BLEND);
@@ -325,7 +328,7 @@ std::vector<unsigned char> Renderer::readTarget(const DrawTarget& target, int x,
 
 void Renderer::fetchFront() const {
   if (frontFetched_) return;
-  frontPixels_ = readTarget(targetOf(front_), 0, 0, width_, height_);
+  frontPixels_ = readTarget(targetOf(frame_), 0, 0, width_, height_);
   frontFetched_ = true;
 }
 

@@ -1,5 +1,7 @@
 #include "kite/TextureCache.h"
 
+#include "GLContext.h"
+
 #include "kite/FileUtils.h"
 #include "kite/Log.h"
 
@@ -28,6 +30,9 @@ Texture2D* TextureCache::addImage(const std::string& file) {
   if (!texture) return nullptr;
   // Its pixels can be decoded again: the copy goes once uploaded.
   texture->setSourceFile(key);
+  // With a context, upload now: the decoded copy goes at once rather than
+  // living beside the others until the first draw.
+  if (GLContext::currentGeneration() != 0) texture->getName();
   textures_.insert(key, texture);
   return texture;
 }

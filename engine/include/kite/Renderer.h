@@ -6,11 +6,16 @@
 // scene darkening into the fade's colour over the first half and the
 // incoming one appearing from it over the second.
 //
-// Frames are drawn into an offscreen buffer; the last completed frame is
-// kept in a second one, so pixel reads during a frame's steps see the
-// previous completed frame. Reads are in framebuffer pixels with the origin
-// at the bottom left; before the first frame they read the clear colour and
-// outside the buffer transparent black. The frame's units are the view's
+// Frames are drawn into one offscreen buffer, cleared as a frame's drawing
+// starts: pixel reads during a frame's steps (which run before its drawing)
+// see the previous completed frame. A read made while a frame is being
+// drawn sees the last completed frame if that frame was already read back
+// whole, else the new frame so far. One frame is in flight at a time: the
+// previous one finishes before the next is queued.
+//
+// Reads are in framebuffer pixels with the origin at the bottom left;
+// before the first frame they read the clear colour and outside the buffer
+// transparent black. The frame's units are the view's
 // visible size (design units; y up, origin bottom-left).
 //
 // Blending is straight alpha by default (src alpha, one minus src alpha)
@@ -111,13 +116,13 @@ class Renderer {
   int height_;
   Color4B clearColor_{0, 0, 0, 255};
   std::unique_ptr<GLContext> gl_;
-  FrameBuffer front_, back_;
+  FrameBuffer frame_;
   RefPtr<GLProgram> program_;
   unsigned whiteTexture_ = 0;
   unsigned vertexBuffer_ = 0;
   uint64_t framesDrawn_ = 0;
   DrawStats lastStats_;
-  // The front buffer read back once per completed frame, on the first read.
+  // The frame buffer read back once per completed frame, on the first read.
   mutable std::vector<unsigned char> frontPixels_;
   mutable bool frontFetched_ = false;
 };
