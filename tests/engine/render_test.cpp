@@ -467,6 +467,24 @@ TEST_F(RenderTest, FileTexturesKeepPixelsOnlyWhileSomethingReadsThem) {
   EXPECT_TRUE(colorNear(at(104, 104), kGreen));
 }
 
+// With a context, a file loaded into the cache is uploaded there and then:
+// a scene that preloads its images holds no decoded copies while it waits
+// for its first draw.
+TEST_F(RenderTest, FileTexturesLoadedWithAContextUploadAtOnce) {
+  const std::string file = writeQuadrants(h, "q.png", 16);
+  kite::Texture2D* texture = kite::TextureCache::shared().addImage(file);
+  ASSERT_TRUE(texture);
+  EXPECT_FALSE(texture->holdsPixels());
+  EXPECT_EQ(renderer->getFramesDrawn(), 0u);
+  kite::Scene* scene = runBackground();
+  Sprite* s = Sprite::createWithTexture(texture);
+  s->setPosition(100, 100);
+  scene->addChild(s);
+  h.step(1);
+  EXPECT_TRUE(colorNear(at(96, 104), kRed));
+  EXPECT_TRUE(colorNear(at(104, 104), kGreen));
+}
+
 TEST_F(RenderTest, RecordingContextBuildsTheDrawListWithoutGl) {
   const std::string a = writeSolid(h, "a.png", 4, 4, kRed);
   kite::Scene* scene = kite::Scene::create();
