@@ -1,13 +1,21 @@
-// The libcurl side of the HTTP client: one bounded GET, http and https
-// only, no redirects, the body capped while it arrives.
-#include "HttpTransfer.h"
-
+// The HTTP module's side of its boundary: libcurl, set up once per
+// process, and one bounded GET at a time on a transfer's multi handle (its
+// connection cache), http and https only, no redirects, the body capped
+// while it arrives.
 #include <curl/curl.h>
 
-#include <cstdio>
+#include <new>
+#include <string>
+
+#include "HttpModule.h"
 
 namespace kite {
 namespace detail {
+
+struct HttpModuleTransfer {
+  CURLM* multi;
+};
+
 namespace {
 
 struct BodySink {
@@ -51,22 +59,16 @@ std::string describe(CURLcode code, const char* errorBuffer) {
   return errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
 }
 
-}  // namespace
-
-HttpTransfer::HttpTransfer() : multi_(curl_multi_init()) {}
-
-HttpTransfer::~HttpTransfer() {
-  if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+// Once per process, before the first handle, whichever thread comes
+// first; libcurl then stays set up until the process ends.
+bool curlReady() {
+  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  return ready;
 }
 
-void HttpTransfer::wake() {
-  if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
-}
-
-HttpOutcome HttpTransfer::perform(const HttpJob& job, const std::atomic<bool>& abort) {
+HttpOutcome performGet(CURLM* multi, const HttpJob& job, const std::atomic<bool>& abort) {
   HttpOutcome out;
-  CURLM* multi = static_cast<CURLM*>(multi_);
-  CURL* easy = multi ? curl_easy_init() : nullptr;
+  CURL* easy = curl_easy_init();
   if (!easy) {
     out.error = "cannot start a transfer";
     return out;
@@ -113,5 +115,32 @@ HttpOutcome HttpTransfer::perform(const HttpJob& job, const std::atomic<bool>& a
   return out;
 }
 
+HttpModuleTransfer* createTransfer() {
+  if (!curlReady()) return nullptr;
+  CURLM* multi = curl_multi_init();
+  if (!multi) return nullptr;
+  HttpModuleTransfer* transfer = new (std::nothrow) HttpModuleTransfer{multi};
+  if (!transfer) curl_multi_cleanup(multi);
+  return transfer;
+}
+
+void perform(HttpModuleTransfer* transfer, const HttpJob* job, const std::atomic<bool>* abort,
+             HttpOutcome* outcome) {
+  *outcome = performGet(transfer->multi, *job, *abort);
+}
+
+void wake(HttpModuleTransfer* transfer) { curl_multi_wakeup(transfer->multi); }
+
+void destroyTransfer(HttpModuleTransfer* transfer) {
+  curl_multi_cleanup(transfer->multi);
+  delete transfer;
+}
+
+}  // namespace
 }  // namespace detail
 }  // namespace kite
+
+extern "C" __attribute__((visibility("default")))
+const kite::detail::HttpModuleEntries kite_http_entries = {
+    &kite::detail::createTransfer, &kite::detail::perform, &kite::detail::wake,
+    &kite::detail::destroyTransfer};
