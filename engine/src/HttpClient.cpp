@@ -4,8 +4,6 @@
 // request objects: the worker sees copies of what it needs (HttpJob) and
 // hands back plain data (HttpOutcome), which a posted call turns into a
 // response for the pending request with the same id.
-#include <curl/curl.h>
-
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -15,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "HttpModule.h"
 #include "HttpTransfer.h"
 #include "kite/Config.h"
 #include "kite/Http.h"
@@ -63,8 +62,8 @@ struct HttpClient::Worker {
   detail::HttpTransfer* transfer = nullptr;  // while the thread runs; guarded by mutex
   std::thread thread;
 
-  void run(HttpClient* client) {
-    detail::HttpTransfer own;
+  void run(HttpClient* client, const detail::HttpModuleEntries* module) {
+    detail::HttpTransfer own(module);
     {
       std::lock_guard<std::mutex> lock(mutex);
       transfer = &own;
@@ -119,15 +118,16 @@ HttpClient::HttpClient() = default;
 void HttpClient::startWorker() {
   if (worker_) return;
   static bool once = [] {
-    // Before any thread uses libcurl; the process keeps it until exit.
-    curl_global_init(CURL_GLOBAL_DEFAULT);
     // Joining at exit keeps the worker off statics being destroyed.
     std::atexit([] { HttpClient::getInstance()->stopWorker(); });
     return true;
   }();
   (void)once;
+  // Loaded here, on the main thread, so its one log line (when it does not
+  // load) is not written from the worker.
+  const detail::HttpModuleEntries* module = detail::httpModule();
   worker_ = std::make_unique<Worker>();
-  worker_->thread = std::thread([w = worker_.get(), this] { w->run(this); });
+  worker_->thread = std::thread([w = worker_.get(), this, module] { w->run(this, module); });
 }
 
 void HttpClient::stopWorker() {

@@ -1,115 +1,31 @@
-// The libcurl side of the HTTP client: one bounded GET, http and https
-// only, no redirects, the body capped while it arrives.
+// The engine's side of a transfer: forwards to the HTTP module, or fails
+// each job when there is none.
 #include "HttpTransfer.h"
 
-#include <curl/curl.h>
-
-#include <cstdio>
+#include "HttpModule.h"
 
 namespace kite {
 namespace detail {
-namespace {
 
-struct BodySink {
-  std::vector<char>* body;
-  size_t cap;
-  bool overflow = false;
-};
-
-size_t writeBody(char* data, size_t size, size_t count, void* user) {
-  auto* sink = static_cast<BodySink*>(user);
-  const size_t n = size * count;
-  if (n > sink->cap - sink->body->size()) {
-    sink->overflow = true;
-    return 0;  // any short count fails the transfer
-  }
-  sink->body->insert(sink->body->end(), data, data + n);
-  return n;
-}
-
-void configure(CURL* easy, const HttpJob& job, BodySink* sink, char* errorBuffer) {
-  curl_easy_setopt(easy, CURLOPT_URL, job.url.c_str());
-  curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-#if LIBCURL_VERSION_NUM >= 0x075500
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-#else
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-#endif
-  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, job.connectTimeoutMs);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, job.timeoutMs);
-  // Refuses early when the declared length is over the cap.
-  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job.maxBodyBytes));
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeBody);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, sink);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, "kite-http/1");
-}
-
-std::string describe(CURLcode code, const char* errorBuffer) {
-  return errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
-}
-
-}  // namespace
-
-HttpTransfer::HttpTransfer() : multi_(curl_multi_init()) {}
+HttpTransfer::HttpTransfer(const HttpModuleEntries* module)
+    : module_(module), transfer_(module ? module->createTransfer() : nullptr) {}
 
 HttpTransfer::~HttpTransfer() {
-  if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+  if (transfer_) module_->destroyTransfer(transfer_);
 }
 
 void HttpTransfer::wake() {
-  if (multi_) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+  if (transfer_) module_->wake(transfer_);
 }
 
 HttpOutcome HttpTransfer::perform(const HttpJob& job, const std::atomic<bool>& abort) {
   HttpOutcome out;
-  CURLM* multi = static_cast<CURLM*>(multi_);
-  CURL* easy = multi ? curl_easy_init() : nullptr;
-  if (!easy) {
+  if (!module_)
+    out.error = kHttpModuleUnavailable;
+  else if (!transfer_)
     out.error = "cannot start a transfer";
-    return out;
-  }
-  char errorBuffer[CURL_ERROR_SIZE] = {0};
-  BodySink sink{&out.body, job.maxBodyBytes};
-  configure(easy, job, &sink, errorBuffer);
-  curl_multi_add_handle(multi, easy);
-
-  bool done = false;
-  CURLcode code = CURLE_OK;
-  while (!done && !abort) {
-    int running = 0;
-    const CURLMcode mc = curl_multi_perform(multi, &running);
-    if (mc != CURLM_OK) {
-      out.error = curl_multi_strerror(mc);
-      break;
-    }
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi, &left))
-      if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) {
-        code = msg->data.result;
-        done = true;
-      }
-    if (!done) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-  }
-  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &out.status);
-  curl_multi_remove_handle(multi, easy);
-  curl_easy_cleanup(easy);
-
-  if (!done) {
-    if (out.error.empty()) out.error = "transfer aborted";
-  } else if (sink.overflow || code == CURLE_FILESIZE_EXCEEDED) {
-    out.error = "response body larger than " + std::to_string(job.maxBodyBytes) +
-                " bytes (http.maxBodyBytes)";
-    out.body.clear();
-  } else if (code != CURLE_OK) {
-    out.error = describe(code, errorBuffer);
-  } else if (out.status < 200 || out.status > 299) {
-    out.error = "HTTP status " + std::to_string(out.status);
-  } else {
-    out.success = true;
-  }
+  else
+    module_->perform(transfer_, &job, &abort, &out);
   return out;
 }
 

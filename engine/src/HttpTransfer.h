@@ -1,5 +1,6 @@
-// One GET at a time with libcurl, for the HTTP client's worker thread.
-// Knows nothing of objects, frames or the main thread.
+// One GET at a time through the HTTP module (libcurl), for the HTTP
+// client's worker thread. Knows nothing of objects, frames or the main
+// thread.
 #pragma once
 
 #include <atomic>
@@ -26,10 +27,14 @@ struct HttpOutcome {
   std::vector<char> body;
 };
 
-// Owns the connection cache (a curl multi handle) of one worker thread.
+struct HttpModuleEntries;
+struct HttpModuleTransfer;
+
+// Owns the connection cache (the module's transfer) of one worker thread.
 class HttpTransfer {
  public:
-  HttpTransfer();
+  // With no module (it did not load) every perform() fails.
+  explicit HttpTransfer(const HttpModuleEntries* module);
   ~HttpTransfer();
   HttpTransfer(const HttpTransfer&) = delete;
   HttpTransfer& operator=(const HttpTransfer&) = delete;
@@ -40,7 +45,8 @@ class HttpTransfer {
   void wake();
 
  private:
-  void* multi_;  // CURLM*, kept out of the header
+  const HttpModuleEntries* module_;
+  HttpModuleTransfer* transfer_;  // null without a module or when libcurl did not start
 };
 
 }  // namespace detail
