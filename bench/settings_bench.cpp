@@ -136,11 +136,13 @@ void BM_SetThousandKeys(benchmark::State& state) {
 BENCHMARK(BM_SetThousandKeys);
 
 // One frame's save after one key changed, in a store of range(0) keys,
-// alternated with the whole-file reference (every kReferenceEvery-th frame:
-// it is two orders of magnitude slower). The timed figure is ours; the
-// counters give the medians and 99th percentiles of both ("store_*" ours,
-// "file_*" the reference).
-constexpr int kReferenceEvery = 8;
+// then the whole-file reference for kReferenceSaves frames in the same run
+// (it is two orders of magnitude slower). The two run one after the other,
+// not interleaved: the reference's syncs leave the disk busy for the frames
+// after them, which would put their cost into our tail. The timed figure is
+// ours; the counters give the medians and 99th percentiles of both
+// ("store_*" ours, "file_*" the reference).
+constexpr int kReferenceSaves = 300;
 
 void BM_EndOfFrameSaveAfterOneChange(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
@@ -154,17 +156,21 @@ void BM_EndOfFrameSaveAfterOneChange(benchmark::State& state) {
   }
   s.flush();
   reference.save();
+  const auto keyOf = [&keys](int frame) -> const std::string& {
+    return keys[static_cast<size_t>(frame * 7919) % keys.size()];
+  };
   Timing ours;
-  Timing file;
   int frame = 0;
   for (auto _ : state) {
     ++frame;
-    const std::string& key = keys[static_cast<size_t>(frame * 7919) % keys.size()];
-    s.setIntegerForKey(key, frame);
+    s.setIntegerForKey(keyOf(frame), frame);
     ours.measure([&] { s.saveIfDirty(); });
     state.SetIterationTime(ours.wall.back());
-    reference.set(key, frame);
-    if (frame % kReferenceEvery == 0) file.measure([&] { reference.save(); });
+  }
+  Timing file;
+  for (int i = 1; i <= kReferenceSaves; ++i) {
+    reference.set(keyOf(i), i);
+    file.measure([&] { reference.save(); });
   }
   ours.report(state, "store");
   file.report(state, "file");
