@@ -21,9 +21,9 @@
 // The node is not retained by the dispatcher: its cleanup and destructor
 // remove its listeners.
 //
-// Removal costs the listeners of the node concerned, not all of them: the
-// dispatcher keeps each node's listeners, and a removed listener leaves a
-// hole in its list that is squeezed out later, in order.
+// Removing a listener, or a node's listeners, costs that node's listeners,
+// not all of them: the dispatcher keeps each node's listeners, and a removed
+// listener leaves a hole in its list that is squeezed out later, in order.
 #pragma once
 
 #include <cstdint>
