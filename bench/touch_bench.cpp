@@ -10,7 +10,9 @@
 //   ratio, ratio_bare      medians of the per-pair ratios dispatch / loop and
 //                          dispatch / bare
 // BM_TouchAfterDepthChange times the dispatch right after a depth change, the
-// price of one reordering.
+// price of one reordering. BM_TeardownWithListeners times removing from the
+// running scene, and so releasing, a layer of N nodes that each carry one
+// touch and one custom listener: per_node_ns should be flat in N.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -187,6 +189,54 @@ void BM_TouchAfterDepthChange(benchmark::State& state) {
   kite::SceneManager::shared().reset();
 }
 
+constexpr const char* kTeardownEvent = "bench_teardown";
+
+// A layer of `nodes` nodes at mixed depths, each with a touch and a custom
+// listener, in the running scene; touched and sent the event once so that
+// the dispatcher has built its orders.
+kite::Node* buildListeningLayer(kite::Scene* scene, int nodes) {
+  using namespace kite;
+  EventDispatcher& events = SceneManager::shared().getEventDispatcher();
+  Node* layer = Node::create();
+  scene->addChild(layer);
+  for (int i = 0; i < nodes; ++i) {
+    Node* node = Node::create();
+    layer->addChild(node, i % 7 - 3);
+    TouchListener* l = TouchListener::create();
+    l->onTouchBegan = [](Touch*, Event*) { return false; };
+    events.addTouchListener(l, node);
+    events.addCustomListener(
+        kTeardownEvent, [](EventCustom*) {}, node);
+  }
+  AutoreleasePool::shared().drain();
+  events.touchBegan(0, Vec2(10, 10));
+  events.touchEnded(0, Vec2(10, 10));
+  events.dispatchCustomEvent(kTeardownEvent);
+  return layer;
+}
+
+void BM_TeardownWithListeners(benchmark::State& state) {
+  using namespace kite;
+  const int nodes = static_cast<int>(state.range(0));
+  TouchScene ts;
+  buildScene(ts, 0);
+  EventDispatcher& events = SceneManager::shared().getEventDispatcher();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Node* layer = buildListeningLayer(ts.scene, nodes);
+    state.ResumeTiming();
+    layer->removeFromParent();
+    state.PauseTiming();
+    if (events.touchListenerCount() != 0 || events.customListenerCount() != 0)
+      state.SkipWithError("listeners outlived their nodes");
+    state.ResumeTiming();
+  }
+  state.counters["per_node_ns"] =
+      benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+  SceneManager::shared().reset();
+}
+
 BENCHMARK(BM_TouchVsPlainLoop)
     ->Arg(100)
     ->Arg(1000)
@@ -195,5 +245,6 @@ BENCHMARK(BM_TouchVsPlainLoop)
     ->Unit(benchmark::kMicrosecond)
     ->MinTime(0.5);
 BENCHMARK(BM_TouchAfterDepthChange)->Arg(2500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TeardownWithListeners)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -97,6 +97,55 @@ void walkInDrawOrder(Node* node, size_t& remaining, const Visit& visit) {
 
 EventDispatcher::~EventDispatcher() { removeAll(); }
 
+// --- listener lists ---
+
+template <class L>
+void EventDispatcher::Slots<L>::add(L* listener) {
+  listener->retain();
+  listener->slot_ = items_.size();
+  items_.push_back(listener);
+}
+
+template <class L>
+void EventDispatcher::Slots<L>::remove(L* listener) {
+  items_[listener->slot_] = nullptr;
+  ++holes_;
+  listener->release();
+  if (holes_ * 2 > items_.size()) compact();
+}
+
+template <class L>
+void EventDispatcher::Slots<L>::compact() {
+  if (holes_ == 0) return;
+  size_t kept = 0;
+  for (L* l : items_) {
+    if (!l) continue;
+    l->slot_ = kept;
+    items_[kept++] = l;
+  }
+  items_.resize(kept);
+  holes_ = 0;
+}
+
+template <class L>
+std::vector<L*> EventDispatcher::Slots<L>::takeAll() {
+  std::vector<L*> taken;
+  taken.swap(items_);
+  holes_ = 0;
+  return taken;
+}
+
+template <class L>
+void EventDispatcher::Slots<L>::releaseAll() {
+  releaseEach(takeAll());
+}
+
+template <class L>
+void EventDispatcher::Slots<L>::releaseEach(const std::vector<L*>& taken) {
+  for (L* l : taken)
+    if (l) l->release();
+}
+
 // Runs no callback, so the raw pointers stay valid throughout.
 template <class L>
 std::vector<EventDispatcher::Entry<L>> EventDispatcher::inScenePriority(
@@ -133,6 +182,7 @@ std::vector<EventDispatcher::Entry<L>> EventDispatcher::inScenePriority(
 std::shared_ptr<const EventDispatcher::TouchOrder> EventDispatcher::touchListenersInPriority() {
   const Scene* scene = SceneManager::shared().getRunningScene();
   if (!touchOrder_ || touchOrderVersion_ != Node::drawOrderVersion() || touchOrderScene_ != scene) {
+    touchListeners_.compact();
     touchOrder_ = std::make_shared<const TouchOrder>(inScenePriority(touchListeners_.raw()));
     touchOrderVersion_ = Node::drawOrderVersion();
     touchOrderScene_ = scene;
@@ -144,7 +194,9 @@ void EventDispatcher::addListener(EventListener* listener, Node* node) {
   listener->node_ = node;
   listener->registered_ = true;
   listener->order_ = nextOrder_++;
-  if (node) ++node->listenerCount_;
+  if (!node) return;
+  ++node->listenerCount_;
+  nodeListeners_[node].push_back(listener);
 }
 
 void EventDispatcher::unregister(EventListener* listener) {
@@ -164,7 +216,7 @@ void EventDispatcher::addTouchListener(TouchListener* listener, Node* node) {
     return;
   }
   addListener(listener, node);
-  touchListeners_.pushBack(listener);
+  touchListeners_.add(listener);
   touchOrderChanged();
 }
 
@@ -187,7 +239,7 @@ void EventDispatcher::addCustomListener(CustomListener* listener, Node* node) {
     return;
   }
   addListener(listener, node);
-  customListeners_.pushBack(listener);
+  customListeners_.add(listener);
 }
 
 // Removal takes the listener out of the lists at once; a dispatch in flight
@@ -195,25 +247,40 @@ void EventDispatcher::addCustomListener(CustomListener* listener, Node* node) {
 void EventDispatcher::removeListener(EventListener* listener) {
   if (!listener || !listener->registered_) return;
   RefPtr<EventListener> keep(listener);
+  dropFromNode(listener);
+  detach(listener);
+}
+
+void EventDispatcher::dropFromNode(EventListener* listener) {
+  if (!listener->node_) return;
+  auto it = nodeListeners_.find(listener->node_);
+  if (it == nodeListeners_.end()) return;
+  std::vector<EventListener*>& onNode = it->second;
+  const auto at = std::find(onNode.begin(), onNode.end(), listener);
+  if (at != onNode.end()) onNode.erase(at);
+  if (onNode.empty()) nodeListeners_.erase(it);
+}
+
+void EventDispatcher::detach(EventListener* listener) {
   unregister(listener);
   if (auto* touch = dynamic_cast<TouchListener*>(listener)) {
-    touchListeners_.eraseObject(touch);
+    touchListeners_.remove(touch);
     touchOrderChanged();
-  } else if (auto* custom = dynamic_cast<CustomListener*>(listener))
-    customListeners_.eraseObject(custom);
+  } else if (auto* custom = dynamic_cast<CustomListener*>(listener)) {
+    customListeners_.remove(custom);
+  }
 }
 
 void EventDispatcher::removeListenersForNode(Node* node, bool recursive) {
   if (!node) return;
   if (node->listenerCount_ > 0) {
-    const auto onNode = [node](EventListener* l) { return l->node_ == node; };
-    // Retained: releasing one listener may destroy what another captured.
-    std::vector<RefPtr<EventListener>> doomed;
-    for (TouchListener* l : touchListeners_)
-      if (onNode(l)) doomed.emplace_back(l);
-    for (CustomListener* l : customListeners_)
-      if (onNode(l)) doomed.emplace_back(l);
-    for (auto& l : doomed) removeListener(l.get());
+    auto it = nodeListeners_.find(node);
+    if (it != nodeListeners_.end()) {
+      // Retained: releasing one listener may destroy what another captured.
+      const std::vector<RefPtr<EventListener>> doomed(it->second.begin(), it->second.end());
+      nodeListeners_.erase(it);
+      for (const auto& l : doomed) detach(l.get());
+    }
   }
   if (!recursive) return;
   // The children may go away while their listeners are removed: walk a copy.
@@ -223,21 +290,26 @@ void EventDispatcher::removeListenersForNode(Node* node, bool recursive) {
 
 void EventDispatcher::removeCustomListeners(const std::string& name) {
   std::vector<RefPtr<CustomListener>> doomed;
-  for (CustomListener* l : customListeners_)
-    if (l->name_ == name) doomed.emplace_back(l);
+  for (CustomListener* l : customListeners_.raw())
+    if (l && l->name_ == name) doomed.emplace_back(l);
   for (auto& l : doomed) removeListener(l.get());
 }
 
 void EventDispatcher::removeAll() {
-  for (TouchListener* l : touchListeners_) unregister(l);
-  for (CustomListener* l : customListeners_) unregister(l);
+  for (TouchListener* l : touchListeners_.raw())
+    if (l) unregister(l);
+  for (CustomListener* l : customListeners_.raw())
+    if (l) unregister(l);
+  nodeListeners_.clear();
   for (auto& t : active_) t->finished = true;
   active_.clear();
   touchOrderChanged();
-  RefVector<TouchListener> touches;
-  RefVector<CustomListener> customs;
-  std::swap(touches, touchListeners_);
-  std::swap(customs, customListeners_);
+  // Both emptied before anything is released: releasing may run destructors
+  // that remove or add listeners.
+  const std::vector<TouchListener*> touches = touchListeners_.takeAll();
+  const std::vector<CustomListener*> customs = customListeners_.takeAll();
+  Slots<TouchListener>::releaseEach(touches);
+  Slots<CustomListener>::releaseEach(customs);
 }
 
 size_t EventDispatcher::touchListenerCount() const { return touchListeners_.size(); }
@@ -249,8 +321,8 @@ size_t EventDispatcher::customListenerCount() const { return customListeners_.si
 void EventDispatcher::dispatchCustomEvent(const std::string& name, void* data) {
   std::vector<CustomListener*> bound;
   std::vector<Entry<CustomListener>> fixed;
-  for (CustomListener* l : customListeners_) {
-    if (l->name_ != name) continue;
+  for (CustomListener* l : customListeners_.raw()) {
+    if (!l || l->name_ != name) continue;
     if (l->node_)
       bound.push_back(l);
     else

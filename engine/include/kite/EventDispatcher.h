@@ -20,12 +20,17 @@
 // that; one added during a dispatch is first called by the next dispatch.
 // The node is not retained by the dispatcher: its cleanup and destructor
 // remove its listeners.
+//
+// Removing a listener, or a node's listeners, costs that node's listeners,
+// not all of them: the dispatcher keeps each node's listeners, and a removed
+// listener leaves a hole in its list that is squeezed out later, in order.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kite/Geometry.h"
@@ -96,6 +101,7 @@ class EventListener : public Object {
   bool enabled_ = true;
   bool registered_ = false;
   uint64_t order_ = 0;  // registration order, the tie-break among equals
+  size_t slot_ = 0;     // index in the dispatcher's list of its kind
 };
 
 class TouchListener : public EventListener {
@@ -187,6 +193,35 @@ class EventDispatcher {
   // in the running scene's tree are dropped.
   template <class L>
   static std::vector<Entry<L>> inScenePriority(const std::vector<L*>& bound);
+  // Registered listeners of one kind in registration order, each holding a
+  // reference. A removed one leaves a hole (null), its reference released at
+  // once; the holes are squeezed out, keeping the order, once they
+  // outnumber the listeners (amortised constant per removal) and whenever
+  // an order is built from the list.
+  template <class L>
+  class Slots {
+   public:
+    Slots() = default;
+    Slots(const Slots&) = delete;
+    Slots& operator=(const Slots&) = delete;
+    ~Slots() { releaseAll(); }
+    void add(L* listener);
+    // The listener must be in this list.
+    void remove(L* listener);
+    void compact();
+    // Empties the list; the caller owns the references it held (and the
+    // holes it had).
+    std::vector<L*> takeAll();
+    static void releaseEach(const std::vector<L*>& taken);
+    void releaseAll();
+    size_t size() const { return items_.size() - holes_; }
+    // May hold nulls unless just compacted.
+    const std::vector<L*>& raw() const { return items_; }
+
+   private:
+    std::vector<L*> items_;
+    size_t holes_ = 0;
+  };
   using TouchOrder = std::vector<Entry<TouchListener>>;
   // The cached order, rebuilt when stale; a dispatch keeps the one it got
   // (with its listeners) however the cache changes meanwhile.
@@ -199,9 +234,16 @@ class EventDispatcher {
   void finishTouch(int id, const Vec2& location, bool cancelled);
   void addListener(EventListener* listener, Node* node);
   static void unregister(EventListener* listener);
+  // Unregisters the listener and leaves a hole in its list; the caller has
+  // dealt with the node's list and holds the listener.
+  void detach(EventListener* listener);
+  void dropFromNode(EventListener* listener);
 
-  RefVector<TouchListener> touchListeners_;
-  RefVector<CustomListener> customListeners_;
+  Slots<TouchListener> touchListeners_;
+  Slots<CustomListener> customListeners_;
+  // The listeners bound to each node, in registration order; those of a
+  // node that has none are not kept.
+  std::unordered_map<const Node*, std::vector<EventListener*>> nodeListeners_;
   std::vector<std::shared_ptr<ActiveTouch>> active_;
   std::shared_ptr<const TouchOrder> touchOrder_;
   uint64_t touchOrderVersion_ = 0;  // Node::drawOrderVersion() it was built at
