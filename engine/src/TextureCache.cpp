@@ -1,7 +1,6 @@
 #include "kite/TextureCache.h"
 
 #include "GLContext.h"
-
 #include "kite/FileUtils.h"
 #include "kite/Log.h"
 
