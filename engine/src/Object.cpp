@@ -6,12 +6,13 @@ namespace kite {
 
 Object::~Object() = default;
 
-void Object::release() {
+void Object::releaseLast() {
   if (refs_ == 0) {
     log("kite: release of an object with no references");
     return;
   }
-  if (--refs_ == 0) delete this;
+  refs_ = 0;
+  delete this;
 }
 
 Object* Object::autorelease() {

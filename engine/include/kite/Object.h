@@ -20,7 +20,14 @@ class Object {
   virtual ~Object();
 
   void retain() { ++refs_; }
-  void release();
+  // Inline while other references remain; the last one (or a release too
+  // many) goes out of line.
+  void release() {
+    if (refs_ > 1)
+      --refs_;
+    else
+      releaseLast();
+  }
   Object* autorelease();
   unsigned referenceCount() const { return refs_; }
 
@@ -28,6 +35,8 @@ class Object {
   Object() = default;
 
  private:
+  void releaseLast();
+
   unsigned refs_ = 1;
 };
 
