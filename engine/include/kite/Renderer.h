@@ -8,10 +8,11 @@
 //
 // Frames are drawn into one offscreen buffer, cleared as a frame's drawing
 // starts: pixel reads during a frame's steps (which run before its drawing)
-// see the previous completed frame. A read made while a frame is being
-// drawn sees the last completed frame if that frame was already read back
-// whole, else the new frame so far. One frame is in flight at a time: the
-// previous one finishes before the next is queued.
+// see the previous completed frame. While a frame is being drawn, the
+// whole-frame reads (readPixels, readPixel, captureFrame) see the last
+// completed frame if it was already read back, else the new frame so far;
+// readFramePixel always reads the buffer as it is. One frame is in flight
+// at a time: the previous one finishes before the next is queued.
 //
 // Reads are in framebuffer pixels with the origin at the bottom left;
 // before the first frame they read the clear colour and outside the buffer
