@@ -5,26 +5,15 @@
 #include "QFHelper.h"
 #include "kite/Log.h"
 
-namespace {
-
-PauseMenu* controlOf(const kite::RefPtr<kite::Object>& control) {
-  return static_cast<PauseMenu*>(control.get());
-}
-
-}  // namespace
-
 void NomGameScene::pauseButtonTapped(kite::Object*, kite::Control::EventType) {
-  if (!pauseControl) {
-    PauseMenu::Options options;
-    options.musicVolume = QFHelper::getInstance()->getMaxBackgroundVolume();
-    options.effectsVolume = kPauseEffectsVolume;
-    options.world = world;
-    options.pauseEffects = true;
-    options.soundSwitchResumesEffects = true;
-    pauseControl = PauseMenu::create(this, options);
-    if (!pauseControl) return;
-  }
-  PauseMenu* control = controlOf(pauseControl);
+  PauseMenu::Options options;
+  options.musicVolume = QFHelper::getInstance()->getMaxBackgroundVolume();
+  options.effectsVolume = kPauseEffectsVolume;
+  options.world = world;
+  options.pauseEffects = true;
+  options.soundSwitchResumesEffects = true;
+  PauseMenu* control = PauseMenu::kept(pauseControl, this, options);
+  if (!control) return;
   const PauseMenu::Handlers handlers{PauseMenu::handler(this, &NomGameScene::musicButtonTapped),
                                      PauseMenu::handler(this, &NomGameScene::soundButtonTapped),
                                      PauseMenu::handler(this, &NomGameScene::backToHomeTapped),
@@ -38,21 +27,21 @@ void NomGameScene::pauseButtonTapped(kite::Object*, kite::Control::EventType) {
 
 void NomGameScene::musicButtonTapped(kite::Object* sender, kite::Control::EventType) {
   if (!pauseControl) return;
-  controlOf(pauseControl)->switchMusic(sender);
+  PauseMenu::in(pauseControl)->switchMusic(sender);
   kite::logTagged(kite::LogLevel::Debug, "NomGame", "music switched %s",
                   PauseMenu::isMusicOn() ? "on" : "off");
 }
 
 void NomGameScene::soundButtonTapped(kite::Object* sender, kite::Control::EventType) {
   if (!pauseControl) return;
-  controlOf(pauseControl)->switchSound(sender);
+  PauseMenu::in(pauseControl)->switchSound(sender);
   kite::logTagged(kite::LogLevel::Debug, "NomGame", "sound switched %s",
                   PauseMenu::isSoundOn() ? "on" : "off");
 }
 
 void NomGameScene::continueButtonTapped(kite::Object*, kite::Control::EventType) {
   if (!pauseControl) return;
-  controlOf(pauseControl)->close();
+  PauseMenu::in(pauseControl)->close();
   pauseDim = nullptr;
   pauseMenu = nullptr;
   kite::logTagged(kite::LogLevel::Debug, "NomGame", "play goes on");

@@ -35,6 +35,12 @@ PauseMenu* PauseMenu::create(kite::Node* layer, const Options& options) {
   return kite::create<PauseMenu>(layer, options);
 }
 
+PauseMenu* PauseMenu::kept(kite::RefPtr<kite::Object>& control, kite::Node* layer,
+                           const Options& options) {
+  if (!control) control = create(layer, options);
+  return in(control);
+}
+
 bool PauseMenu::init(kite::Node* layer, const Options& options) {
   if (!layer) {
     kite::log("PauseMenu: no layer to pause");

@@ -86,6 +86,15 @@ class PauseMenu : public kite::Object {
   // null layer (logged).
   static PauseMenu* create(kite::Node* layer, const Options& options);
   bool init(kite::Node* layer, const Options& options);
+  // The menu a game keeps in `control` (a plain object reference, so the
+  // game's header needs no PauseMenu), made over `layer` with `options` on
+  // the first call; null when it cannot be made.
+  static PauseMenu* kept(kite::RefPtr<kite::Object>& control, kite::Node* layer,
+                         const Options& options);
+  // The menu kept in `control`, or null while none was made.
+  static PauseMenu* in(const kite::RefPtr<kite::Object>& control) {
+    return static_cast<PauseMenu*>(control.get());
+  }
 
   // Opens the menu over the layer. With `freezePlay` false the layer's
   // tree keeps running (a game that pauses before its play has started).

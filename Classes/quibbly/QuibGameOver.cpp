@@ -59,10 +59,6 @@ bool isAndroid() { return kite::Platform::targetPlatform() == kite::TargetPlatfo
 
 std::string translated(const char* key) { return QFHelper::getInstance()->localizedString(key); }
 
-PauseMenu* pauseMenuOf(const kite::RefPtr<kite::Object>& control) {
-  return static_cast<PauseMenu*>(control.get());
-}
-
 // Sets the countdown label's text.
 kite::CallFuncN* showText(const char* text) {
   return kite::CallFuncN::create([text](kite::Node* node) {
@@ -296,28 +292,26 @@ void QuibGame::replayButtonTapped(kite::Object*, kite::Control::EventType) {
 // --- the pause menu: no control opens it; the handlers are there ---
 
 void QuibGame::pauseButtonTapped(kite::Object*, kite::Control::EventType) {
-  if (!pauseControl) {
-    PauseMenu::Options options;
-    options.musicVolume = 0.5f;
-    options.effectsVolume = 1.0f;
-    pauseControl = PauseMenu::create(this, options);
-    if (!pauseControl) return;
-  }
+  PauseMenu::Options options;
+  options.musicVolume = 0.5f;
+  options.effectsVolume = 1.0f;
+  PauseMenu* menu = PauseMenu::kept(pauseControl, this, options);
+  if (!menu) return;
   const PauseMenu::Handlers handlers{PauseMenu::handler(this, &QuibGame::musicButtonTapped),
                                      PauseMenu::handler(this, &QuibGame::soundButtonTapped),
                                      PauseMenu::handler(this, &QuibGame::backToHomeTapped),
                                      PauseMenu::handler(this, &QuibGame::continueButtonTapped)};
-  pauseMenuOf(pauseControl)->open(handlers);
+  menu->open(handlers);
 }
 
 void QuibGame::musicButtonTapped(kite::Object* sender, kite::Control::EventType) {
-  if (pauseControl) pauseMenuOf(pauseControl)->switchMusic(sender);
+  if (pauseControl) PauseMenu::in(pauseControl)->switchMusic(sender);
 }
 
 void QuibGame::soundButtonTapped(kite::Object* sender, kite::Control::EventType) {
-  if (pauseControl) pauseMenuOf(pauseControl)->switchSound(sender);
+  if (pauseControl) PauseMenu::in(pauseControl)->switchSound(sender);
 }
 
 void QuibGame::continueButtonTapped(kite::Object*, kite::Control::EventType) {
-  if (pauseControl) pauseMenuOf(pauseControl)->close();
+  if (pauseControl) PauseMenu::in(pauseControl)->close();
 }

@@ -21,10 +21,6 @@ constexpr const char* kDefaultStorePage =
     "https://play.google.com/store/apps/details?id=com.quillfen.tovin";
 constexpr const char* kDefaultStorePageOther = "https://apps.apple.com/app/tovin/id0000000000";
 
-PauseMenu* pauseMenuOf(const kite::RefPtr<kite::Object>& control) {
-  return static_cast<PauseMenu*>(control.get());
-}
-
 }  // namespace
 
 void CircleGame::showGameOver() {
@@ -85,18 +81,15 @@ void CircleGame::rateButtonTapped(kite::Object*, kite::Control::EventType) {
 }
 
 void CircleGame::pauseButtonTapped(kite::Object*, kite::Control::EventType) {
-  if (!pauseControl) {
-    PauseMenu::Options options;
-    options.musicVolume = kPauseMusicVolume;
-    options.effectsVolume = kPauseEffectsVolume;
-    pauseControl = PauseMenu::create(this, options);
-    if (!pauseControl) return;
-  }
+  PauseMenu::Options options;
+  options.musicVolume = kPauseMusicVolume;
+  options.effectsVolume = kPauseEffectsVolume;
+  PauseMenu* menu = PauseMenu::kept(pauseControl, this, options);
+  if (!menu) return;
   const PauseMenu::Handlers handlers{PauseMenu::handler(this, &CircleGame::musicButtonTapped),
                                      PauseMenu::handler(this, &CircleGame::soundButtonTapped),
                                      PauseMenu::handler(this, &CircleGame::replayButtonTapped),
                                      PauseMenu::handler(this, &CircleGame::continueButtonTapped)};
-  PauseMenu* menu = pauseMenuOf(pauseControl);
   if (!menu->open(handlers, isStarted)) return;
   pauseDimLayer = menu->getDim();
   pauseMenu = menu->getMenu();
@@ -106,21 +99,21 @@ void CircleGame::pauseButtonTapped(kite::Object*, kite::Control::EventType) {
 
 void CircleGame::musicButtonTapped(kite::Object* sender, kite::Control::EventType) {
   if (!pauseControl) return;
-  pauseMenuOf(pauseControl)->switchMusic(sender);
+  PauseMenu::in(pauseControl)->switchMusic(sender);
   kite::logTagged(kite::LogLevel::Debug, kButtonsLogTag, "music switched %s",
                   PauseMenu::isMusicOn() ? "on" : "off");
 }
 
 void CircleGame::soundButtonTapped(kite::Object* sender, kite::Control::EventType) {
   if (!pauseControl) return;
-  pauseMenuOf(pauseControl)->switchSound(sender);
+  PauseMenu::in(pauseControl)->switchSound(sender);
   kite::logTagged(kite::LogLevel::Debug, kButtonsLogTag, "sound switched %s",
                   PauseMenu::isSoundOn() ? "on" : "off");
 }
 
 void CircleGame::continueButtonTapped(kite::Object*, kite::Control::EventType) {
   if (!pauseControl) return;
-  pauseMenuOf(pauseControl)->close();
+  PauseMenu::in(pauseControl)->close();
   pauseDimLayer = nullptr;
   pauseMenu = nullptr;
   kite::logTagged(kite::LogLevel::Debug, kButtonsLogTag, "play goes on");

@@ -24,10 +24,6 @@ constexpr const char* kDefaultStorePage =
     "https://play.google.com/store/apps/details?id=com.quillfen.vorra";
 constexpr const char* kDefaultStorePageOther = "https://apps.apple.com/app/vorra/id0000000000";
 
-PauseMenu* pauseMenuOf(const kite::RefPtr<kite::Object>& control) {
-  return static_cast<PauseMenu*>(control.get());
-}
-
 }  // namespace
 
 void VorraGameScene::showGameOver() {
@@ -100,19 +96,16 @@ void VorraGameScene::rankButtonTapped(kite::Object*, kite::Control::EventType) {
 }
 
 void VorraGameScene::pauseButtonTapped(kite::Object*, kite::Control::EventType) {
-  if (!pauseControl) {
-    PauseMenu::Options options;
-    options.musicVolume = kPauseMusicVolume;
-    options.effectsVolume = kPauseEffectsVolume;
-    pauseControl = PauseMenu::create(this, options);
-    if (!pauseControl) return;
-  }
+  PauseMenu::Options options;
+  options.musicVolume = kPauseMusicVolume;
+  options.effectsVolume = kPauseEffectsVolume;
+  PauseMenu* menu = PauseMenu::kept(pauseControl, this, options);
+  if (!menu) return;
   const PauseMenu::Handlers handlers{
       PauseMenu::handler(this, &VorraGameScene::musicButtonTapped),
       PauseMenu::handler(this, &VorraGameScene::soundButtonTapped),
       PauseMenu::handler(this, &VorraGameScene::backToHomeTapped),
       PauseMenu::handler(this, &VorraGameScene::continueButtonTapped)};
-  PauseMenu* menu = pauseMenuOf(pauseControl);
   if (!menu->open(handlers)) return;
   pauseDim = menu->getDim();
   pauseMenu = menu->getMenu();
@@ -120,16 +113,16 @@ void VorraGameScene::pauseButtonTapped(kite::Object*, kite::Control::EventType) 
 }
 
 void VorraGameScene::musicButtonTapped(kite::Object* sender, kite::Control::EventType) {
-  if (pauseControl) pauseMenuOf(pauseControl)->switchMusic(sender);
+  if (pauseControl) PauseMenu::in(pauseControl)->switchMusic(sender);
 }
 
 void VorraGameScene::soundButtonTapped(kite::Object* sender, kite::Control::EventType) {
-  if (pauseControl) pauseMenuOf(pauseControl)->switchSound(sender);
+  if (pauseControl) PauseMenu::in(pauseControl)->switchSound(sender);
 }
 
 void VorraGameScene::continueButtonTapped(kite::Object*, kite::Control::EventType) {
   if (!pauseControl) return;
-  pauseMenuOf(pauseControl)->close();
+  PauseMenu::in(pauseControl)->close();
   pauseDim = nullptr;
   pauseMenu = nullptr;
   kite::logTagged(kite::LogLevel::Debug, kLogTag, "play goes on");
