@@ -190,7 +190,7 @@ void Renderer::setClearColor(const Color4B& color) {
   // Before the first frame, reads show the clear colour.
   if (framesDrawn_ == 0) {
     clearTarget(targetOf(frame_));
-    frontFetched_ = false;
+    frameFetched_ = false;
   }
 }
 
@@ -209,7 +209,7 @@ void Renderer::drawFrame() {
     lastStats_ = context.getStats();
   }
   glFlush();
-  frontFetched_ = false;
+  frameFetched_ = false;
   ++framesDrawn_;
   if (mode_ == RenderMode::Window) present();
 }
@@ -326,10 +326,10 @@ std::vector<unsigned char> Renderer::readTarget(const DrawTarget& target, int x,
   return out;
 }
 
-void Renderer::fetchFront() const {
-  if (frontFetched_) return;
-  frontPixels_ = readTarget(targetOf(frame_), 0, 0, width_, height_);
-  frontFetched_ = true;
+void Renderer::fetchFrame() const {
+  if (frameFetched_) return;
+  framePixels_ = readTarget(targetOf(frame_), 0, 0, width_, height_);
+  frameFetched_ = true;
 }
 
 std::vector<unsigned char> Renderer::readPixels(int x, int y, int width, int height) const {
@@ -338,14 +338,14 @@ std::vector<unsigned char> Renderer::readPixels(int x, int y, int width, int hei
     log("kite: pixel read of %dx%d refused", width, height);
     return out;
   }
-  fetchFront();
+  fetchFrame();
   out.assign(static_cast<size_t>(width) * height * 4, 0);
   const int x0 = std::max(x, 0), y0 = std::max(y, 0);
   const int x1 = std::min(x + width, width_), y1 = std::min(y + height, height_);
   for (int row = y0; row < y1; ++row)
     if (x0 < x1)
       std::memcpy(&out[(static_cast<size_t>(row - y) * width + (x0 - x)) * 4],
-                  &frontPixels_[(static_cast<size_t>(row) * width_ + x0) * 4],
+                  &framePixels_[(static_cast<size_t>(row) * width_ + x0) * 4],
                   static_cast<size_t>(x1 - x0) * 4);
   return out;
 }
@@ -356,10 +356,10 @@ Color4B Renderer::readPixel(int x, int y) const {
 }
 
 Image* Renderer::captureFrame() const {
-  fetchFront();
+  fetchFrame();
   Image* image = Image::create();
-  if (!image || frontPixels_.empty() ||
-      !image->initWithBottomUpRows(frontPixels_.data(), width_, height_))
+  if (!image || framePixels_.empty() ||
+      !image->initWithBottomUpRows(framePixels_.data(), width_, height_))
     return nullptr;
   return image;
 }

@@ -110,7 +110,7 @@ class Renderer {
   void clearTarget(const DrawTarget& target);
   void drawScenes(DrawContext& context);
   void present();
-  void fetchFront() const;
+  void fetchFrame() const;
 
   RenderMode mode_;
   int width_;
@@ -124,8 +124,8 @@ class Renderer {
   uint64_t framesDrawn_ = 0;
   DrawStats lastStats_;
   // The frame buffer read back once per completed frame, on the first read.
-  mutable std::vector<unsigned char> frontPixels_;
-  mutable bool frontFetched_ = false;
+  mutable std::vector<unsigned char> framePixels_;
+  mutable bool frameFetched_ = false;
 };
 
 }  // namespace kite
